@@ -1,0 +1,92 @@
+// Registry throughput: value reads and writes, and the open / read 20 values /
+// close pattern every caller of CRegistry follows.
+#include "platform/MachineRoot.h"
+#include "profiles/CRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// A fresh machine root for the benchmark run.
+struct BenchRoot {
+    BenchRoot()
+    {
+        path = std::filesystem::temp_directory_path() / ("rx40-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        MachineRoot::Use(path);
+        CRegistry registry;
+        registry.SetRoot(HKEY_CURRENT_USER);
+        registry.Open("\\Software\\Bench\\Key", true);
+        for (int i = 0; i < 20; ++i)
+            registry.WriteNumber("Value" + std::to_string(i), i);
+        registry.WriteText("Text", "some text value");
+    }
+    ~BenchRoot() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+BenchRoot& Root()
+{
+    static BenchRoot root;
+    return root;
+}
+
+void BM_RegistryReadNumber(benchmark::State& state)
+{
+    Root();
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    registry.OpenForRead("\\Software\\Bench\\Key");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registry.ReadNumber("Value7"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegistryReadNumber);
+
+void BM_RegistryReadText(benchmark::State& state)
+{
+    Root();
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    registry.OpenForRead("\\Software\\Bench\\Key");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registry.ReadText("Text"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegistryReadText);
+
+void BM_RegistryWriteNumber(benchmark::State& state)
+{
+    Root();
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    registry.Open("\\Software\\Bench\\Key", true);
+    std::int32_t value = 0;
+    for (auto _ : state)
+        registry.WriteNumber("Written", ++value);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegistryWriteNumber);
+
+void BM_RegistryOpenRead20Close(benchmark::State& state)
+{
+    Root();
+    std::string names[20];
+    for (int i = 0; i < 20; ++i)
+        names[i] = "Value" + std::to_string(i);
+    for (auto _ : state) {
+        CRegistry registry;
+        registry.SetRoot(HKEY_CURRENT_USER);
+        registry.OpenForRead("\\Software\\Bench\\Key");
+        for (const std::string& name : names)
+            if (registry.ValueExists(name))
+                benchmark::DoNotOptimize(registry.ReadNumber(name));
+        registry.Close();
+    }
+}
+BENCHMARK(BM_RegistryOpenRead20Close);
+
+} // namespace

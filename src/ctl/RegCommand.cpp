@@ -1,0 +1,420 @@
+// rx40ctl reg: query, add, delete, export and import registry keys and values,
+// with the syntax and output layout people know from the system's reg tool.
+#include "ctl/Commands.h"
+#include "ctl/RegFile.h"
+
+#include "platform/RegistryTransaction.h"
+#include "profiles/CRegistry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const char* const Usage =
+    "usage: rx40ctl reg query KEY [/v NAME | /ve] [/s]\n"
+    "       rx40ctl reg add KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]\n"
+    "       rx40ctl reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+    "       rx40ctl reg export KEY FILE [/y]\n"
+    "       rx40ctl reg import FILE\n"
+    "KEY begins with HKLM, HKCU, HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.\n"
+    "TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ (items separated by \\0),\n"
+    "      REG_DWORD (decimal or 0x hexadecimal), REG_BINARY (hexadecimal digits).\n";
+
+const char* const NotFound = "ERROR: The system was unable to find the specified registry key or value.";
+const char* const Done = "The operation completed successfully.";
+
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "ERROR: %s\n%s", what.c_str(), Usage);
+    return 2;
+}
+
+int Error(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    return 1;
+}
+
+// The switches of one reg call: /x alone or /x WORD.
+struct Switches {
+    std::vector<std::string> positional;
+    bool valueGiven = false, defaultValue = false, allValues = false, recurse = false, force = false;
+    std::string valueName, type = "REG_SZ", data;
+    bool typeGiven = false, dataGiven = false, overwriteFile = false;
+};
+
+bool IsSwitch(const std::string& word, const char* name)
+{
+    if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
+        return false;
+    std::string rest = word.substr(1);
+    for (char& c : rest)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return rest == name;
+}
+
+// "/x" or "/xy": a switch; anything longer (such as /tmp/file.reg) is a word.
+bool LooksLikeSwitch(const std::string& word)
+{
+    return word.size() >= 2 && word.size() <= 3 && (word[0] == '/' || word[0] == '-')
+        && std::all_of(word.begin() + 1, word.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
+bool ParseSwitches(const std::vector<std::string>& args, Switches& out, std::string& error)
+{
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const auto next = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = word + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (IsSwitch(word, "v")) {
+            out.valueGiven = true;
+            if (!next(out.valueName))
+                return false;
+        } else if (IsSwitch(word, "ve")) {
+            out.defaultValue = true;
+        } else if (IsSwitch(word, "va")) {
+            out.allValues = true;
+        } else if (IsSwitch(word, "s")) {
+            out.recurse = true;
+        } else if (IsSwitch(word, "f")) {
+            out.force = true;
+        } else if (IsSwitch(word, "y")) {
+            out.overwriteFile = true;
+        } else if (IsSwitch(word, "t")) {
+            out.typeGiven = true;
+            if (!next(out.type))
+                return false;
+        } else if (IsSwitch(word, "d")) {
+            out.dataGiven = true;
+            if (!next(out.data))
+                return false;
+        } else if (LooksLikeSwitch(word)) {
+            error = "Invalid syntax: unknown switch " + word;
+            return false;
+        } else {
+            out.positional.push_back(word);
+        }
+    }
+    if (out.valueGiven + out.defaultValue + out.allValues > 1) {
+        error = "Invalid syntax: give only one of /v, /ve and /va";
+        return false;
+    }
+    return true;
+}
+
+bool Confirm(const std::string& question)
+{
+    std::fprintf(stderr, "%s (Yes/No)? ", question.c_str());
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+// An open key closed when the scope ends.
+class Key {
+public:
+    Key() = default;
+    ~Key() { if (handle_) RegCloseKey(handle_); }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    LONG Open(const RootedPath& path, REGSAM access)
+    {
+        return RegOpenKeyExA(path.root, path.below.c_str(), 0, access, &handle_);
+    }
+    LONG Create(const RootedPath& path)
+    {
+        return RegCreateKeyExA(path.root, path.below.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                               nullptr, &handle_, nullptr);
+    }
+    HKEY handle() const { return handle_; }
+
+private:
+    HKEY handle_ = nullptr;
+};
+
+std::vector<RegValue> ValuesOf(HKEY key)
+{
+    std::vector<RegValue> values;
+    DWORD count = 0, longestName = 0, longestData = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName, &longestData,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+        return values;
+    std::vector<char> name(longestName + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        RegValue value;
+        value.data.resize(longestData);
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD size = longestData;
+        if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &value.type, value.data.data(), &size)
+            != ERROR_SUCCESS)
+            continue;
+        value.name.assign(name.data(), nameLength);
+        value.data.resize(size);
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+std::vector<std::string> SubkeysOf(HKEY key)
+{
+    std::vector<std::string> names;
+    DWORD count = 0, longest = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+        return names;
+    std::vector<char> name(longest + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD length = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExA(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            names.emplace_back(name.data(), length);
+    }
+    return names;
+}
+
+RootedPath Child(const RootedPath& parent, const std::string& name)
+{
+    RootedPath child = parent;
+    child.below = parent.below.empty() ? name : parent.below + "\\" + name;
+    return child;
+}
+
+void PrintValue(const RegValue& value)
+{
+    std::printf("    %s    %s    %s\n", value.name.empty() ? "(Default)" : value.name.c_str(),
+                TypeName(value.type).c_str(), DataAsText(value.type, value.data).c_str());
+}
+
+// One key's listing: its path and values; with recurse, each subkey's listing after it.
+void PrintTree(const RootedPath& path, HKEY key, bool recurse)
+{
+    std::printf("%s\n", path.Display().c_str());
+    const std::vector<RegValue> values = ValuesOf(key);
+    for (const RegValue& value : values)
+        PrintValue(value);
+    if (!values.empty() || recurse)
+        std::printf("\n");
+    for (const std::string& name : SubkeysOf(key)) {
+        const RootedPath child = Child(path, name);
+        if (!recurse) {
+            std::printf("%s\n", child.Display().c_str());
+            continue;
+        }
+        Key sub;
+        if (sub.Open(child, KEY_READ) == ERROR_SUCCESS)
+            PrintTree(child, sub.handle(), true);
+    }
+}
+
+int Query(const RootedPath& path, const Switches& s)
+{
+    Key key;
+    if (key.Open(path, KEY_READ) != ERROR_SUCCESS)
+        return Error(NotFound);
+    std::printf("\n");
+    if (!s.valueGiven && !s.defaultValue) {
+        PrintTree(path, key.handle(), s.recurse);
+        return 0;
+    }
+    RegValue value;
+    value.name = s.defaultValue ? "" : s.valueName;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.handle(), value.name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+        if (!s.defaultValue)
+            return Error(NotFound);
+        std::printf("%s\n    (Default)    REG_SZ    (value not set)\n\n", path.Display().c_str());
+        return 0;
+    }
+    value.data.resize(size);
+    RegQueryValueExA(key.handle(), value.name.c_str(), nullptr, &value.type, value.data.data(), &size);
+    std::printf("%s\n", path.Display().c_str());
+    PrintValue(value);
+    std::printf("\n");
+    return 0;
+}
+
+int Add(const RootedPath& path, const Switches& s)
+{
+    if (s.allValues)
+        return UsageError("Invalid syntax: /va does not go with add");
+    if (!s.valueGiven && !s.defaultValue && (s.typeGiven || s.dataGiven))
+        return UsageError("Invalid syntax: /t and /d need /v or /ve");
+    DWORD type = REG_SZ;
+    if (!TypeFromName(s.type, type))
+        return UsageError("Invalid syntax: unknown type " + s.type);
+    std::vector<BYTE> data;
+    std::string error;
+    if (!DataFromText(type, s.data, data, error))
+        return Error("ERROR: " + error);
+    Key key;
+    if (key.Create(path) != ERROR_SUCCESS)
+        return Error("ERROR: Cannot create the key " + path.Display() + ".");
+    if (s.valueGiven || s.defaultValue) {
+        const std::string name = s.defaultValue ? "" : s.valueName;
+        DWORD size = 0;
+        const bool exists = RegQueryValueExA(key.handle(), name.c_str(), nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+        if (exists && !s.force && !Confirm("Value " + (name.empty() ? std::string("(Default)") : name) + " exists, overwrite"))
+            return Error("The operation was cancelled.");
+        if (RegSetValueExA(key.handle(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()))
+            != ERROR_SUCCESS)
+            return Error("ERROR: Cannot write the value.");
+    }
+    std::printf("%s\n", Done);
+    return 0;
+}
+
+int DeleteValues(const RootedPath& path, const Switches& s)
+{
+    Key key;
+    if (key.Open(path, KEY_ALL_ACCESS) != ERROR_SUCCESS)
+        return Error(NotFound);
+    std::vector<std::string> names;
+    if (s.allValues)
+        for (const RegValue& value : ValuesOf(key.handle()))
+            names.push_back(value.name);
+    else
+        names.push_back(s.defaultValue ? "" : s.valueName);
+    const std::string question = s.allValues ? "Delete all values under the registry key " + path.Display()
+                                             : "Delete the registry value " + (names[0].empty() ? "(Default)" : names[0]);
+    if (!s.force && !Confirm(question))
+        return Error("The operation was cancelled.");
+    RegistryTransaction group;
+    for (const std::string& name : names)
+        if (RegDeleteValueA(key.handle(), name.c_str()) != ERROR_SUCCESS)
+            return Error(NotFound);
+    if (!group.Commit())
+        return Error("ERROR: The registry refused the change.");
+    std::printf("%s\n", Done);
+    return 0;
+}
+
+int Delete(const RootedPath& path, const Switches& s)
+{
+    if (s.typeGiven || s.dataGiven)
+        return UsageError("Invalid syntax: /t and /d do not go with delete");
+    if (s.valueGiven || s.defaultValue || s.allValues)
+        return DeleteValues(path, s);
+    if (path.below.empty())
+        return Error("ERROR: A root key cannot be deleted.");
+    CRegistry registry;
+    registry.SetRoot(path.root);
+    if (!registry.KeyExists("\\" + path.below))
+        return Error(NotFound);
+    if (!s.force && !Confirm("Permanently delete the registry key " + path.Display()))
+        return Error("The operation was cancelled.");
+    RegistryTransaction group;
+    if (!registry.DeleteKey("\\" + path.below) || !group.Commit())
+        return Error("ERROR: Cannot delete the key " + path.Display() + ".");
+    std::printf("%s\n", Done);
+    return 0;
+}
+
+void CollectTree(const RootedPath& path, HKEY key, std::vector<RegFileKey>& keys)
+{
+    keys.push_back({path, false, ValuesOf(key), {}});
+    for (const std::string& name : SubkeysOf(key)) {
+        Key sub;
+        const RootedPath child = Child(path, name);
+        if (sub.Open(child, KEY_READ) == ERROR_SUCCESS)
+            CollectTree(child, sub.handle(), keys);
+    }
+}
+
+int Export(const RootedPath& path, const std::string& file, const Switches& s)
+{
+    Key key;
+    if (key.Open(path, KEY_READ) != ERROR_SUCCESS)
+        return Error(NotFound);
+    if (std::ifstream(file) && !s.overwriteFile && !Confirm("File " + file + " already exists. Overwrite"))
+        return Error("The operation was cancelled.");
+    std::vector<RegFileKey> keys;
+    CollectTree(path, key.handle(), keys);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << FormatRegFile(keys);
+    if (!out.flush())
+        return Error("ERROR: Cannot write " + file + ".");
+    std::printf("%s\n", Done);
+    return 0;
+}
+
+bool ApplyKey(const RegFileKey& entry)
+{
+    if (entry.remove) {
+        CRegistry registry;
+        registry.SetRoot(entry.path.root);
+        return !registry.KeyExists("\\" + entry.path.below) || registry.DeleteKey("\\" + entry.path.below);
+    }
+    Key key;
+    if (key.Create(entry.path) != ERROR_SUCCESS)
+        return false;
+    for (const std::string& name : entry.removedValues)
+        RegDeleteValueA(key.handle(), name.c_str());
+    for (const RegValue& value : entry.values)
+        if (RegSetValueExA(key.handle(), value.name.c_str(), 0, value.type, value.data.data(),
+                           static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS)
+            return false;
+    return true;
+}
+
+// The whole file lands or nothing does.
+int Import(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error("ERROR: Cannot open " + file + ".");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<RegFileKey> keys;
+    std::string error;
+    if (!ParseRegFile(text, keys, error))
+        return Error("ERROR: " + file + ": " + error);
+    RegistryTransaction group;
+    for (const RegFileKey& key : keys)
+        if (!ApplyKey(key))
+            return Error("ERROR: Cannot write " + key.path.Display() + "; nothing was imported.");
+    if (!group.Commit())
+        return Error("ERROR: The registry refused the import; nothing was imported.");
+    std::printf("%s\n", Done);
+    return 0;
+}
+
+} // namespace
+
+int RunRegCommand(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0] == "/?" || args[0] == "--help")
+        return args.empty() ? UsageError("Invalid syntax") : (std::printf("%s", Usage), 0);
+    Switches s;
+    std::string error;
+    if (!ParseSwitches(args, s, error))
+        return UsageError(error);
+    const std::string& operation = args[0];
+    if (operation == "import")
+        return s.positional.size() == 1 ? Import(s.positional[0]) : UsageError("Invalid syntax: import FILE");
+    const std::size_t wanted = operation == "export" ? 2 : 1;
+    if (s.positional.size() != wanted)
+        return UsageError("Invalid syntax");
+    RootedPath path;
+    if (!ParseRootedPath(s.positional[0], path))
+        return UsageError("Invalid key name " + s.positional[0]);
+    if (operation == "query")
+        return Query(path, s);
+    if (operation == "add")
+        return Add(path, s);
+    if (operation == "delete")
+        return Delete(path, s);
+    if (operation == "export")
+        return Export(path, s.positional[1], s);
+    return UsageError("Invalid syntax: unknown operation " + operation);
+}

@@ -1,0 +1,126 @@
+#include "profiles/SecretProtection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "platform/ByteOrder.h"
+#include "profiles/Blowfish.h"
+#include "profiles/WepKeyGenerator.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 8;
+
+std::function<std::string()>& KeyPhraseSource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+std::string CurrentKeyPhrase()
+{
+    const auto& source = KeyPhraseSource();
+    std::string phrase = source ? source() : std::string();
+    return phrase.empty() ? DefaultKeyPhrase() : phrase;
+}
+
+Blowfish CipherForKey(std::string_view key)
+{
+    return Blowfish(std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+}
+
+std::size_t RoundUpToBlocks(std::size_t byteCount)
+{
+    return (byteCount + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+}
+
+using BlockOperation = void (Blowfish::*)(std::uint32_t&, std::uint32_t&) const;
+
+// Applies operation to every 8-byte block of bytes (its length a multiple of
+// 8); each block is a little-endian left half followed by the right half.
+void TransformBlocks(const Blowfish& cipher, BlockOperation operation, std::string& bytes)
+{
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kBlockBytes) {
+        auto* block = reinterpret_cast<std::uint8_t*>(bytes.data() + offset);
+        std::uint32_t left = ReadLe32(block);
+        std::uint32_t right = ReadLe32(block + 4);
+        (cipher.*operation)(left, right);
+        WriteLe32(block, left);
+        WriteLe32(block + 4, right);
+    }
+}
+
+// plaintext zero-padded to whole blocks, enciphered, as upper-case digits.
+std::string EncipherToDigits(std::string_view key, std::string plaintext)
+{
+    plaintext.resize(RoundUpToBlocks(plaintext.size()), '\0');
+    TransformBlocks(CipherForKey(key), &Blowfish::EncipherBlock, plaintext);
+    BytesToHex(plaintext);
+    return plaintext;
+}
+
+bool IsUpperCaseHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+const std::string& DefaultKeyPhrase()
+{
+    static const std::string phrase =
+        "Paper kites drift over quiet harbours at dawn while six grey gulls count the boats; "
+        "nobody knows the colour of wind except those gulls..";
+    return phrase;
+}
+
+void SetKeyPhraseSource(std::function<std::string()> source)
+{
+    KeyPhraseSource() = std::move(source);
+}
+
+std::string ProtectSecret(const std::string& secret)
+{
+    if (secret.empty()) {
+        return {};
+    }
+    // A secret whose length is a multiple of 8 fills its blocks exactly, so
+    // its terminator is not stored; reading then stops at the digits' end.
+    return EncipherToDigits(CurrentKeyPhrase(), secret) + std::string(kProtectedSecretMarker);
+}
+
+bool IsProtectedForm(const std::string& text)
+{
+    const std::size_t length = text.size();
+    return length >= kProtectedSecretMarker.size() && length % 2 == 1 &&
+           std::all_of(text.begin(), text.end(), IsUpperCaseHexDigit) &&
+           text.find(kProtectedSecretMarker) == length - kProtectedSecretMarker.size();
+}
+
+std::string UnprotectSecret(const std::string& stored)
+{
+    if (stored.size() <= kProtectedSecretMarker.size() || !IsProtectedForm(stored)) {
+        return stored;
+    }
+    std::string bytes = stored.substr(0, stored.size() - kProtectedSecretMarker.size());
+    HexToBytes(bytes);
+    const std::size_t cipherBytes = bytes.size();
+    bytes.resize(RoundUpToBlocks(cipherBytes), '\0');
+    TransformBlocks(CipherForKey(CurrentKeyPhrase()), &Blowfish::DecipherBlock, bytes);
+    bytes.resize(cipherBytes);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::string ProtectWithKey(const std::string& key, const std::string& text, bool textIsHexDigits)
+{
+    if (key.empty() || text.empty()) {
+        return {};
+    }
+    std::string plaintext = text;
+    if (textIsHexDigits) {
+        HexToBytes(plaintext);
+    }
+    return EncipherToDigits(key, std::move(plaintext));
+}

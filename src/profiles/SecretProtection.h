@@ -1,0 +1,38 @@
+// Protection of the secrets a profile stores (passwords, passphrases, keys):
+// Blowfish-enciphered under a key phrase and written as upper-case
+// hexadecimal digits followed by a marker. Reading accepts this protected form
+// and plain text alike.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Appended to the digits of a protected secret.
+inline constexpr std::string_view kProtectedSecretMarker = "BFBFFBFBF";
+
+// The key phrase used when the configured one is absent or empty.
+const std::string& DefaultKeyPhrase();
+
+// Where the key phrase comes from (the machine's settings, in the program).
+// The source is asked on every ProtectSecret/UnprotectSecret call; an empty
+// answer, or an empty source, means DefaultKeyPhrase(). Set it at start-up,
+// before other threads use secrets.
+void SetKeyPhraseSource(std::function<std::string()> source);
+
+// The stored form of a secret: empty for an empty secret, otherwise the
+// protected form.
+std::string ProtectSecret(const std::string& secret);
+
+// The secret back from its stored form, cut at its first zero byte; a value
+// not in the protected form comes back unchanged.
+std::string UnprotectSecret(const std::string& stored);
+
+// Odd length, upper-case hexadecimal digits only, and the first occurrence of
+// the marker at the very end.
+bool IsProtectedForm(const std::string& text);
+
+// The text enciphered under key, as upper-case digits without the marker.
+// When textIsHexDigits the text stands for the bytes its digit pairs give,
+// otherwise for its own characters; zero bytes fill the last block. Empty when
+// key or text is empty.
+std::string ProtectWithKey(const std::string& key, const std::string& text, bool textIsHexDigits);

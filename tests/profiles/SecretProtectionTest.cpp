@@ -1,0 +1,189 @@
+#include "profiles/SecretProtection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "profiles/WepKeyGenerator.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <openssl/blowfish.h>
+
+namespace {
+
+// Independent reference: OpenSSL's Blowfish on blocks whose halves are stored
+// little-endian, so each half is byte-swapped around the big-endian routine.
+std::string ReferenceEncipherToDigits(const std::string& key, std::string plaintext)
+{
+    BF_KEY schedule;
+    BF_set_key(&schedule, static_cast<int>(key.size()),
+               reinterpret_cast<const unsigned char*>(key.data()));
+    plaintext.resize((plaintext.size() + 7) / 8 * 8, '\0');
+    for (std::size_t offset = 0; offset < plaintext.size(); offset += 8) {
+        unsigned char block[8];
+        for (int i = 0; i < 8; ++i) {
+            block[i] = static_cast<unsigned char>(plaintext[offset + (i / 4) * 4 + 3 - i % 4]);
+        }
+        BF_ecb_encrypt(block, block, &schedule, BF_ENCRYPT);
+        for (int i = 0; i < 8; ++i) {
+            plaintext[offset + (i / 4) * 4 + 3 - i % 4] = static_cast<char>(block[i]);
+        }
+    }
+    BytesToHex(plaintext);
+    return plaintext;
+}
+#pragma GCC diagnostic pop
+
+const std::string kBuiltInPhrase =
+    "Paper kites drift over quiet harbours at dawn while six grey gulls count the boats; "
+    "nobody knows the colour of wind except those gulls..";
+
+std::string SampleSecret(std::size_t length)
+{
+    std::string secret(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        secret[i] = static_cast<char>(' ' + (i * 37 + length) % 95);
+    }
+    return secret;
+}
+
+class SecretProtectionTest : public testing::Test {
+protected:
+    void TearDown() override { SetKeyPhraseSource(nullptr); }
+};
+
+TEST_F(SecretProtectionTest, DefaultKeyPhraseIsTheBuiltInText)
+{
+    EXPECT_EQ(DefaultKeyPhrase(), kBuiltInPhrase);
+    EXPECT_EQ(DefaultKeyPhrase().size(), 136u);
+}
+
+// Stored length: 16 digits per started 8-byte block plus the marker. A secret
+// filling whole blocks leaves its terminator out; 64 and more characters are
+// protected like shorter ones.
+TEST_F(SecretProtectionTest, StoredFormMatchesReferenceCipherAndLength)
+{
+    const std::pair<std::size_t, std::size_t> kLengthToStored[] = {
+        {1, 25}, {7, 25}, {8, 25}, {9, 41}, {16, 41}, {63, 137}, {64, 137}, {65, 153}, {200, 409},
+    };
+    for (const auto& [length, storedLength] : kLengthToStored) {
+        const std::string secret = SampleSecret(length);
+        const std::string stored = ProtectSecret(secret);
+        EXPECT_EQ(stored.size(), storedLength) << "length " << length;
+        EXPECT_EQ(stored, ReferenceEncipherToDigits(kBuiltInPhrase, secret) + "BFBFFBFBF")
+            << "length " << length;
+    }
+}
+
+TEST_F(SecretProtectionTest, EverySecretLengthRoundTripsInProtectedForm)
+{
+    for (std::size_t length = 1; length <= 300; ++length) {
+        const std::string secret = SampleSecret(length);
+        const std::string stored = ProtectSecret(secret);
+        EXPECT_TRUE(IsProtectedForm(stored)) << "length " << length;
+        EXPECT_EQ(UnprotectSecret(stored), secret) << "length " << length;
+    }
+}
+
+TEST_F(SecretProtectionTest, EmptySecretIsStoredEmpty)
+{
+    EXPECT_EQ(ProtectSecret(""), "");
+    EXPECT_EQ(UnprotectSecret(""), "");
+}
+
+TEST_F(SecretProtectionTest, SecretIsCutAtItsFirstZeroByte)
+{
+    EXPECT_EQ(UnprotectSecret(ProtectSecret(std::string("ab\0cd", 5))), "ab");
+}
+
+// Values that are not in the protected form load as the text they are.
+TEST_F(SecretProtectionTest, ValuesNotInProtectedFormReadBackUnchanged)
+{
+    const std::string valid = ProtectSecret("password");
+    std::string lowerCase = valid;
+    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string kUnchanged[] = {
+        "password",
+        lowerCase,
+        valid.substr(1),                                 // even length
+        "BFBFFBFBF" + valid.substr(0, valid.size() - 9), // marker at the start
+        valid + "AA",                                    // marker not at the end
+        "0123456789EBFBFF" "BFBFFBFBF",                  // digits end in BFBFF
+        "BFBFFBFBF",                                     // the marker alone
+        valid.substr(0, 10) + "G" + valid.substr(11),    // a non-digit
+        std::string(201, 'A'),                           // long plain text
+        SampleSecret(150),
+    };
+    for (const std::string& value : kUnchanged) {
+        EXPECT_EQ(UnprotectSecret(value), value) << value;
+    }
+}
+
+TEST_F(SecretProtectionTest, IsProtectedFormChecksShapeAndMarkerPosition)
+{
+    EXPECT_TRUE(IsProtectedForm("0123456789ABCDEFBFBFFBFBF"));
+    EXPECT_TRUE(IsProtectedForm("BFBFFBFBF"));
+    EXPECT_TRUE(IsProtectedForm(std::string(300, 'A') + "BFBFFBFBF"));
+    EXPECT_FALSE(IsProtectedForm("0123456789abcdefBFBFFBFBF"));
+    EXPECT_FALSE(IsProtectedForm("0123456789ABCDEBFBFFBFBF"));
+    EXPECT_FALSE(IsProtectedForm("0123456789EBFBFFBFBFFBFBF"));
+    EXPECT_FALSE(IsProtectedForm("FBFBF"));
+    EXPECT_FALSE(IsProtectedForm(""));
+}
+
+TEST_F(SecretProtectionTest, ConfiguredKeyPhraseChangesStoredFormAndReadsBackWithIt)
+{
+    const std::string secret = "correct horse battery staple";
+    const std::string withDefault = ProtectSecret(secret);
+    SetKeyPhraseSource([] { return std::string("site specific phrase"); });
+    const std::string withCustom = ProtectSecret(secret);
+    EXPECT_NE(withCustom, withDefault);
+    EXPECT_EQ(withCustom, ReferenceEncipherToDigits("site specific phrase", secret) + "BFBFFBFBF");
+    EXPECT_EQ(UnprotectSecret(withCustom), secret);
+    SetKeyPhraseSource(nullptr);
+    EXPECT_NE(UnprotectSecret(withCustom), secret);
+    EXPECT_EQ(UnprotectSecret(withDefault), secret);
+}
+
+TEST_F(SecretProtectionTest, EmptyConfiguredKeyPhraseMeansBuiltInPhrase)
+{
+    const std::string withDefault = ProtectSecret("secret");
+    SetKeyPhraseSource([] { return std::string(); });
+    EXPECT_EQ(ProtectSecret("secret"), withDefault);
+    EXPECT_EQ(UnprotectSecret(withDefault), "secret");
+}
+
+TEST_F(SecretProtectionTest, ProtectWithKeyEnciphersDigitsOrCharacters)
+{
+    const std::string key = "card configuration id";
+    struct Case {
+        std::string text;
+        bool isHex;
+        std::string plaintext;
+        std::size_t digits;
+    };
+    const Case kCases[] = {
+        {"0123456789", true, "\x01\x23\x45\x67\x89", 16},
+        {"0123456789", false, "0123456789", 32},
+        {"1234567890ABC", false, "1234567890ABC", 32},
+        {"00112233445566778899AABBCC", true,
+         std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC", 13), 32},
+    };
+    for (const auto& [text, isHex, plaintext, digits] : kCases) {
+        const std::string result = ProtectWithKey(key, text, isHex);
+        EXPECT_EQ(result.size(), digits) << text;
+        EXPECT_EQ(result, ReferenceEncipherToDigits(key, plaintext)) << text;
+    }
+}
+
+TEST_F(SecretProtectionTest, ProtectWithKeyIsEmptyForEmptyKeyOrText)
+{
+    EXPECT_EQ(ProtectWithKey("", "0123456789", true), "");
+    EXPECT_EQ(ProtectWithKey("key", "", false), "");
+}
+
+} // namespace

@@ -184,6 +184,13 @@ std::vector<std::string> SubkeysOf(HKEY key)
     return names;
 }
 
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
+}
+
 RootedPath Child(const RootedPath& parent, const std::string& name)
 {
     RootedPath child = parent;
@@ -228,19 +235,18 @@ int Query(const RootedPath& path, const Switches& s)
         PrintTree(path, key.handle(), s.recurse);
         return 0;
     }
-    RegValue value;
-    value.name = s.defaultValue ? "" : s.valueName;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.handle(), value.name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+    const std::string wanted = s.defaultValue ? "" : s.valueName;
+    const std::vector<RegValue> values = ValuesOf(key.handle());
+    const auto found = std::find_if(values.begin(), values.end(),
+                                    [&](const RegValue& value) { return SameName(value.name, wanted); });
+    if (found == values.end()) {
         if (!s.defaultValue)
             return Error(NotFound);
         std::printf("%s\n    (Default)    REG_SZ    (value not set)\n\n", path.Display().c_str());
         return 0;
     }
-    value.data.resize(size);
-    RegQueryValueExA(key.handle(), value.name.c_str(), nullptr, &value.type, value.data.data(), &size);
     std::printf("%s\n", path.Display().c_str());
-    PrintValue(value);
+    PrintValue(*found);
     std::printf("\n");
     return 0;
 }

@@ -48,14 +48,11 @@ void CRegistry::Close()
     path_.clear();
 }
 
-HKEY CRegistry::BaseFor(const std::string& path, std::string& below) const
+CRegistry::Target CRegistry::Locate(const std::string& path) const
 {
-    if (!path.empty() && path.front() == '\\') {
-        below = path.substr(1);
-        return root_;
-    }
-    below = path;
-    return current_ ? current_ : root_;
+    if (!path.empty() && path.front() == '\\')
+        return {root_, path.substr(1)};
+    return {current_ ? current_ : root_, path};
 }
 
 std::string CRegistry::JoinedPath(const std::string& path) const
@@ -74,9 +71,9 @@ void CRegistry::Adopt(HKEY key, const std::string& path)
 
 bool CRegistry::OpenWith(const std::string& path, REGSAM access)
 {
-    std::string below;
+    const Target target = Locate(path);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(BaseFor(path, below), below.c_str(), 0, access, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(target.base, target.below.c_str(), 0, access, &key) != ERROR_SUCCESS)
         return false;
     Adopt(key, path);
     return true;
@@ -85,9 +82,9 @@ bool CRegistry::OpenWith(const std::string& path, REGSAM access)
 bool CRegistry::Open(const std::string& path, bool create)
 {
     if (create && !path.empty()) {
-        std::string below;
+        const Target target = Locate(path);
         HKEY key = nullptr;
-        if (RegCreateKeyExA(BaseFor(path, below), below.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        if (RegCreateKeyExA(target.base, target.below.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
             Adopt(key, path);
             return true;
@@ -100,9 +97,9 @@ bool CRegistry::OpenForRead(const std::string& path) { return OpenWith(path, KEY
 
 bool CRegistry::KeyExists(const std::string& path)
 {
-    std::string below;
+    const Target target = Locate(path);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(BaseFor(path, below), below.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(target.base, target.below.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -110,8 +107,8 @@ bool CRegistry::KeyExists(const std::string& path)
 
 bool CRegistry::DeleteKey(const std::string& path)
 {
-    std::string below;
-    return DeleteTree(BaseFor(path, below), below);
+    const Target target = Locate(path);
+    return DeleteTree(target.base, target.below);
 }
 
 // Deletes the subkeys from the highest index down, so deleting does not shift

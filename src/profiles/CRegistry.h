@@ -55,7 +55,11 @@ public:
 
 private:
     // The handle a path starts from and the path below it.
-    HKEY BaseFor(const std::string& path, std::string& below) const;
+    struct Target {
+        HKEY base;
+        std::string below;
+    };
+    Target Locate(const std::string& path) const;
     std::string JoinedPath(const std::string& path) const;
     bool OpenWith(const std::string& path, REGSAM access);
     void Adopt(HKEY key, const std::string& path);

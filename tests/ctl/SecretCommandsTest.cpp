@@ -1,0 +1,141 @@
+#include "ctl/Commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "profiles/SecretProtection.h"
+#include "profiles/WepKeyGenerator.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Command = int (*)(const Args&);
+
+struct CommandResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CommandResult RunCaptured(Command command, const Args& args)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int exitCode = command(args);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    return {exitCode, std::move(out), std::move(err)};
+}
+
+std::string Joined(const Args& args)
+{
+    std::string text;
+    for (const std::string& arg : args) {
+        text += "[" + arg + "]";
+    }
+    return text;
+}
+
+bool IsOneLine(const std::string& text)
+{
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+std::string Repeated(const std::string& line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(WepKeyCommandTest, PrintsTheFourKeysOfThePassphrase)
+{
+    const std::string k40 = "1C87A26F1A\n8FC0B1C48B\n23C12AD60B\nEC36444CCD\n";
+    const std::string k104 = Repeated("83A9F7908D8A52326B1DC004F2", 4);
+    const std::pair<Args, std::string> kCases[] = {
+        {{"--bits", "40", "MyWirelessPassphrase"}, k40},
+        {{"MyWirelessPassphrase", "--bits", "40"}, k40},
+        {{"MyWirelessPassphrase"}, k104},
+        {{"--bits", "104", "MyWirelessPassphrase"}, k104},
+        {{"--", "--bits"}, Repeated(GenerateWepKeyDigits("--bits", 104), 4)},
+    };
+    for (const auto& [args, expected] : kCases) {
+        const CommandResult result = RunCaptured(RunWepKeyCommand, args);
+        EXPECT_EQ(result.exitCode, 0) << Joined(args);
+        EXPECT_EQ(result.out, expected) << Joined(args);
+        EXPECT_EQ(result.err, "") << Joined(args);
+    }
+}
+
+TEST(WepKeyCommandTest, RejectsEmptyPassphraseAndOtherKeySizes)
+{
+    const std::pair<Args, std::string> kCases[] = {
+        {{"--bits", "64", "secret"}, "'64'"},
+        {{"--bits", "forty", "secret"}, "'forty'"},
+        {{""}, "empty"},
+        {{"--bits", "40", ""}, "empty"},
+    };
+    for (const auto& [args, named] : kCases) {
+        const CommandResult result = RunCaptured(RunWepKeyCommand, args);
+        EXPECT_EQ(result.exitCode, 1) << Joined(args);
+        EXPECT_EQ(result.out, "") << Joined(args);
+        EXPECT_TRUE(IsOneLine(result.err)) << result.err;
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    }
+}
+
+TEST(WepKeyCommandTest, WrongUsagePrintsUsage)
+{
+    const Args kCases[] = {{}, {"one", "two"}, {"--bits"}, {"--bits", "40"}, {"-x", "secret"}};
+    for (const Args& args : kCases) {
+        const CommandResult result = RunCaptured(RunWepKeyCommand, args);
+        EXPECT_EQ(result.exitCode, 2) << Joined(args);
+        EXPECT_EQ(result.out, "") << Joined(args);
+        EXPECT_EQ(result.err.rfind("usage: rx40ctl wepkey", 0), 0u) << result.err;
+    }
+}
+
+TEST(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
+{
+    for (const std::string& secret : {std::string("password"), std::string(100, 'p')}) {
+        const CommandResult stored = RunCaptured(RunProtectCommand, {secret});
+        EXPECT_EQ(stored.exitCode, 0);
+        EXPECT_EQ(stored.out, ProtectSecret(secret) + "\n");
+        ASSERT_TRUE(IsOneLine(stored.out));
+        const std::string storedForm = stored.out.substr(0, stored.out.size() - 1);
+        EXPECT_TRUE(IsProtectedForm(storedForm));
+
+        const CommandResult back = RunCaptured(RunUnprotectCommand, {storedForm});
+        EXPECT_EQ(back.exitCode, 0);
+        EXPECT_EQ(back.out, secret + "\n");
+    }
+}
+
+TEST(SecretCommandTest, UnprotectPrintsAPlainValueUnchanged)
+{
+    const CommandResult result = RunCaptured(RunUnprotectCommand, {"plain value"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "plain value\n");
+}
+
+TEST(SecretCommandTest, WrongUsagePrintsUsage)
+{
+    const std::pair<Command, std::string> kCommands[] = {
+        {RunProtectCommand, "usage: rx40ctl protect"},
+        {RunUnprotectCommand, "usage: rx40ctl unprotect"},
+    };
+    for (const auto& [command, usage] : kCommands) {
+        for (const Args& args : {Args{}, Args{"one", "two"}}) {
+            const CommandResult result = RunCaptured(command, args);
+            EXPECT_EQ(result.exitCode, 2) << usage;
+            EXPECT_EQ(result.out, "") << usage;
+            EXPECT_EQ(result.err.rfind(usage, 0), 0u) << result.err;
+        }
+    }
+}
+
+} // namespace

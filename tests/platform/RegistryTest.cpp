@@ -1,0 +1,323 @@
+// The registry calls: names, ordering, types, access rights, deletion rules,
+// several connections at once, and what a broken database does.
+#include "TempMachineRoot.h"
+
+#include "platform/Registry.h"
+#include "platform/RegistryDatabase.h"
+#include "platform/RegistryTransaction.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+protected:
+    HKEY Create(HKEY base, const char* path)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(base, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        return key;
+    }
+    LONG SetText(HKEY key, const char* name, const std::string& text)
+    {
+        return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>(text.size() + 1));
+    }
+    std::string GetText(HKEY key, const char* name)
+    {
+        char buffer[256] = {};
+        DWORD size = sizeof buffer;
+        DWORD type = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+            return "<missing>";
+        return buffer;
+    }
+    std::vector<std::string> Subkeys(HKEY key)
+    {
+        std::vector<std::string> names;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = sizeof name;
+            if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                return names;
+            names.emplace_back(name, length);
+        }
+    }
+    std::vector<std::string> Values(HKEY key)
+    {
+        std::vector<std::string> names;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = sizeof name;
+            if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                return names;
+            names.emplace_back(name, length);
+        }
+    }
+
+    TempMachineRoot root;
+};
+
+TEST_F(RegistryTest, NamesAreCaseInsensitiveAndKeepTheirCase)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\MixedCase");
+    ASSERT_EQ(ERROR_SUCCESS, SetText(key, "ValueName", "one"));
+    EXPECT_EQ("one", GetText(key, "VALUENAME"));
+    ASSERT_EQ(ERROR_SUCCESS, SetText(key, "valuename", "two"));
+    EXPECT_EQ(std::vector<std::string>{"ValueName"}, Values(key));
+    EXPECT_EQ("two", GetText(key, "ValueName"));
+    RegCloseKey(key);
+
+    HKEY again = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\mixedcase", 0, KEY_READ, &again));
+    RegCloseKey(again);
+    HKEY software = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software", 0, KEY_READ, &software));
+    EXPECT_EQ(std::vector<std::string>{"MixedCase"}, Subkeys(software));
+    RegCloseKey(software);
+}
+
+TEST_F(RegistryTest, SubkeysEnumerateSortedByUpperCaseAndValuesInCreationOrder)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Order");
+    for (const char* name : {"beta", "_under", "Alpha", "zeta", "0010", "0002"})
+        RegCloseKey(Create(key, name));
+    // Upper-casing puts '_' (0x5F) after the letters.
+    EXPECT_EQ((std::vector<std::string>{"0002", "0010", "Alpha", "beta", "zeta", "_under"}), Subkeys(key));
+
+    for (const char* name : {"z", "a", "m"})
+        SetText(key, name, name);
+    SetText(key, "a", "rewritten");
+    EXPECT_EQ((std::vector<std::string>{"z", "a", "m"}), Values(key));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ValuesKeepTheirTypeAndRawBytes)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Types");
+    const BYTE binary[] = {0, 1, 0, 0xFF};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Bin", 0, REG_BINARY, binary, sizeof binary));
+    const BYTE multi[] = {'a', 0, 'b', 0, 0};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Multi", 0, REG_MULTI_SZ, multi, sizeof multi));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Empty", 0, REG_BINARY, nullptr, 0));
+
+    for (const auto& [name, type, bytes] : {std::tuple{"Bin", REG_BINARY, std::vector<BYTE>(binary, binary + 4)},
+                                            std::tuple{"Multi", REG_MULTI_SZ, std::vector<BYTE>(multi, multi + 5)},
+                                            std::tuple{"Empty", REG_BINARY, std::vector<BYTE>{}}}) {
+        SCOPED_TRACE(name);
+        DWORD storedType = 0;
+        DWORD size = 0;
+        ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, name, nullptr, &storedType, nullptr, &size));
+        EXPECT_EQ(type, storedType);
+        std::vector<BYTE> data(size + 3, 0xEE);
+        size = static_cast<DWORD>(data.size());
+        ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, name, nullptr, &storedType, data.data(), &size));
+        data.resize(size);
+        EXPECT_EQ(bytes, data);
+    }
+    BYTE small[2];
+    DWORD size = sizeof small;
+    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(key, "Bin", nullptr, nullptr, small, &size));
+    EXPECT_EQ(4u, size);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ReadOnlyHandleRefusesWrites)
+{
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, "ReadOnly"));
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "ReadOnly", 0, KEY_READ, &key));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, SetText(key, "v", "x"));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteValueA(key, "v"));
+    HKEY child = nullptr;
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyExA(key, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DeletingAKeyWithSubkeysFailsAndAMissingOneIsNotFound)
+{
+    HKEY parent = Create(HKEY_CURRENT_USER, "Parent\\Child");
+    RegCloseKey(parent);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(HKEY_CURRENT_USER, "Parent"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "Parent\\Child"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "Parent"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(HKEY_CURRENT_USER, "Parent"));
+}
+
+TEST_F(RegistryTest, WritingThroughAHandleOfADeletedKeyFails)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Doomed");
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "Doomed"));
+    EXPECT_EQ(ERROR_KEY_DELETED, SetText(key, "v", "x"));
+    RegCloseKey(key);
+    HKEY gone = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Doomed", 0, KEY_READ, &gone));
+}
+
+TEST_F(RegistryTest, RootsAreSeparateAndUnknownHandlesAreRefused)
+{
+    RegCloseKey(Create(HKEY_CURRENT_USER, "OnlyInUser"));
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "OnlyInUser", 0, KEY_READ, &key));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(reinterpret_cast<HKEY>(std::uintptr_t{0x77})));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, SetText(reinterpret_cast<HKEY>(std::uintptr_t{0x77}), "v", "x"));
+}
+
+TEST_F(RegistryTest, QueryInfoCountsAndMeasures)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Info");
+    RegCloseKey(Create(key, "short"));
+    RegCloseKey(Create(key, "a longer name"));
+    SetText(key, "v", "12345678");
+    DWORD subKeys = 0, longest = 0, values = 0, longestValueName = 0, longestData = 0;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, &values,
+                                              &longestValueName, &longestData, nullptr, nullptr));
+    EXPECT_EQ(2u, subKeys);
+    EXPECT_EQ(13u, longest);
+    EXPECT_EQ(1u, values);
+    EXPECT_EQ(1u, longestValueName);
+    EXPECT_EQ(9u, longestData);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AGroupLandsWholeOrNotAtAll)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Group");
+    {
+        RegistryTransaction group;
+        SetText(key, "a", "1");
+        SetText(key, "b", "2");
+    }
+    EXPECT_EQ("<missing>", GetText(key, "a"));
+    {
+        RegistryTransaction group;
+        SetText(key, "a", "1");
+        {
+            RegistryTransaction inner;
+            SetText(key, "b", "2");
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(group.Commit());
+    }
+    EXPECT_EQ("1", GetText(key, "a"));
+    EXPECT_EQ("2", GetText(key, "b"));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AProcessKilledInsideAGroupLeavesTheOldState)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Crash");
+    SetText(key, "a", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MachineRoot::Use(root.path()); // a connection of the child's own
+        int writes = 0;
+        RegistryDatabase::SetWriteHook([&writes] {
+            if (++writes == 3)
+                _exit(0);
+        });
+        RegistryTransaction group;
+        SetText(key, "a", "new");
+        SetText(key, "b", "new");
+        SetText(key, "c", "new");
+        group.Commit();
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("old", GetText(key, "a"));
+    EXPECT_EQ("<missing>", GetText(key, "b"));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoWrite)
+{
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Shared"));
+    constexpr int PerProcess = 150;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            MachineRoot::Use(root.path()); // a connection of the child's own
+            HKEY key = nullptr;
+            int failures = 0;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, "Shared", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+                _exit(2);
+            for (int i = 0; i < PerProcess; ++i) {
+                const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+                failures += SetText(key, name.c_str(), name) != ERROR_SUCCESS;
+            }
+            _exit(failures ? 1 : 0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Shared", 0, KEY_READ, &key));
+    EXPECT_EQ(2u * PerProcess, Values(key).size());
+    RegCloseKey(key);
+}
+
+// A database that is not a database, or that another connection holds locked,
+// gives an error and a failed call, never a crash.
+TEST(RegistryFaultTest, CorruptDatabaseFailsCleanly)
+{
+    TempMachineRoot root;
+    std::ofstream(root.path() / "registry.db") << std::string(4096, 'x');
+    MachineRoot::Use(root.path());
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_BADDB, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    EXPECT_EQ(ERROR_BADDB, RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &key));
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, error.find("registry.db")) << error;
+    EXPECT_NE(std::string::npos, error.find("not a database")) << error;
+}
+
+TEST(RegistryFaultTest, UnopenableDatabaseFailsCleanly)
+{
+    TempMachineRoot root;
+    std::filesystem::create_directories(root.path() / "registry.db");
+    MachineRoot::Use(root.path());
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &key));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("registry"));
+}
+
+TEST(RegistryFaultTest, LockedDatabaseFailsAfterTheBusyTimeout)
+{
+    TempMachineRoot root;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((root.path() / "registry.db").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    RegistryDatabase::SetBusyTimeout(50);
+    testing::internal::CaptureStderr();
+    const BYTE one[] = {'1', 0};
+    EXPECT_EQ(ERROR_BADDB, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("locked"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    RegistryDatabase::SetBusyTimeout(5000);
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
+    RegCloseKey(key);
+}
+
+} // namespace

@@ -7,15 +7,27 @@
 
 #include "platform/ByteOrder.h"
 #include "profiles/Blowfish.h"
+#include "profiles/CRegistry.h"
 #include "profiles/WepKeyGenerator.h"
 
 namespace {
 
 constexpr std::size_t kBlockBytes = 8;
 
+constexpr const char* kSettingsKey = "\\SOFTWARE\\TRELVO\\RX40";
+constexpr const char* kKeyPhraseValue = "SecretKeyPhrase";
+
+// The machine's configured key phrase; empty when none is set.
+std::string KeyPhraseSetting()
+{
+    CRegistry registry;
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    return registry.OpenForRead(kSettingsKey) ? registry.ReadText(kKeyPhraseValue) : std::string();
+}
+
 std::function<std::string()>& KeyPhraseSource()
 {
-    static std::function<std::string()> source;
+    static std::function<std::string()> source = KeyPhraseSetting;
     return source;
 }
 
@@ -78,7 +90,7 @@ const std::string& DefaultKeyPhrase()
 
 void SetKeyPhraseSource(std::function<std::string()> source)
 {
-    KeyPhraseSource() = std::move(source);
+    KeyPhraseSource() = source ? std::move(source) : KeyPhraseSetting;
 }
 
 std::string ProtectSecret(const std::string& secret)

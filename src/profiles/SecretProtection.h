@@ -13,10 +13,10 @@ inline constexpr std::string_view kProtectedSecretMarker = "BFBFFBFBF";
 // The key phrase used when the configured one is absent or empty.
 const std::string& DefaultKeyPhrase();
 
-// Where the key phrase comes from (the machine's settings, in the program).
-// The source is asked on every ProtectSecret/UnprotectSecret call; an empty
-// answer, or an empty source, means DefaultKeyPhrase(). Set it at start-up,
-// before other threads use secrets.
+// Where the key phrase comes from. By default (and after setting an empty
+// source) it is the machine's setting, the text value "SecretKeyPhrase" of
+// HKEY_LOCAL_MACHINE\SOFTWARE\TRELVO\RX40. The source is asked on every
+// ProtectSecret/UnprotectSecret call; an empty answer means DefaultKeyPhrase().
 void SetKeyPhraseSource(std::function<std::string()> source);
 
 // The stored form of a secret: empty for an empty secret, otherwise the

@@ -1,5 +1,8 @@
 #include "profiles/SecretProtection.h"
 
+#include "TempMachineRoot.h"
+#include "profiles/CRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +56,7 @@ std::string SampleSecret(std::size_t length)
 class SecretProtectionTest : public testing::Test {
 protected:
     void TearDown() override { SetKeyPhraseSource(nullptr); }
+    TempMachineRoot root;
 };
 
 TEST_F(SecretProtectionTest, DefaultKeyPhraseIsTheBuiltInText)
@@ -147,6 +151,20 @@ TEST_F(SecretProtectionTest, ConfiguredKeyPhraseChangesStoredFormAndReadsBackWit
     SetKeyPhraseSource(nullptr);
     EXPECT_NE(UnprotectSecret(withCustom), secret);
     EXPECT_EQ(UnprotectSecret(withDefault), secret);
+}
+
+TEST_F(SecretProtectionTest, KeyPhraseComesFromTheMachineSetting)
+{
+    const std::string withDefault = ProtectSecret("secret");
+    CRegistry settings;
+    settings.SetRoot(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(settings.Open("\\SOFTWARE\\TRELVO\\RX40", true));
+    ASSERT_TRUE(settings.WriteText("SecretKeyPhrase", "machine phrase"));
+    const std::string withSetting = ProtectSecret("secret");
+    EXPECT_EQ(withSetting, ReferenceEncipherToDigits("machine phrase", "secret") + "BFBFFBFBF");
+    EXPECT_EQ(UnprotectSecret(withSetting), "secret");
+    ASSERT_TRUE(settings.DeleteValue("SecretKeyPhrase"));
+    EXPECT_EQ(ProtectSecret("secret"), withDefault);
 }
 
 TEST_F(SecretProtectionTest, EmptyConfiguredKeyPhraseMeansBuiltInPhrase)

@@ -1,0 +1,91 @@
+// An in-process driver for tests: answers each OID from a scripted handler,
+// records what was asked, and can be unplugged. Installed for its lifetime.
+#pragma once
+#include "platform/NdisStatus.h"
+#include "platform/NdisTransport.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FakeMiniport : public NdisConnector {
+public:
+    using Handler = std::function<ndiswire::Reply(const ndiswire::Request&)>;
+
+    explicit FakeMiniport(std::string adapterName = "") : name_(std::move(adapterName)) { NdisConnector::Install(this); }
+    ~FakeMiniport() override { NdisConnector::Install(nullptr); }
+
+    // Answers queries of oid with these bytes (bytes needed when the buffer is smaller).
+    void Answer(std::uint32_t oid, std::vector<std::uint8_t> value)
+    {
+        handlers_[oid] = [value](const ndiswire::Request& request) { return Fit(request, value); };
+    }
+    void Handle(std::uint32_t oid, Handler handler) { handlers_[oid] = std::move(handler); }
+    void Remove(std::uint32_t oid) { handlers_.erase(oid); }
+    void SetPresent(bool present) { present_ = present; }
+
+    const std::vector<ndiswire::Request>& Requests() const { return requests_; }
+    std::vector<ndiswire::Request> RequestsFor(std::uint32_t oid) const
+    {
+        std::vector<ndiswire::Request> found;
+        std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(found),
+                     [oid](const ndiswire::Request& r) { return r.oid == oid; });
+        return found;
+    }
+    void ClearRequests() { requests_.clear(); }
+    int Connects() const { return connects_; }
+
+    // A query answer: the value when it fits, else a failure that says what it needs.
+    static ndiswire::Reply Fit(const ndiswire::Request& request, const std::vector<std::uint8_t>& value)
+    {
+        ndiswire::Reply reply;
+        if (request.buffer.size() < value.size()) {
+            reply.status = NDIS_STATUS_INVALID_LENGTH;
+            reply.bytesNeeded = static_cast<std::uint32_t>(value.size());
+            return reply;
+        }
+        reply.data = value;
+        reply.bytesWritten = static_cast<std::uint32_t>(value.size());
+        return reply;
+    }
+
+    std::unique_ptr<NdisEndpoint> Connect(const std::string& adapterName) override
+    {
+        if (!present_ || (!name_.empty() && adapterName != name_))
+            return nullptr;
+        ++connects_;
+        return std::make_unique<Endpoint>(*this);
+    }
+
+private:
+    class Endpoint : public NdisEndpoint {
+    public:
+        explicit Endpoint(FakeMiniport& owner) : owner_(owner) {}
+        bool Exchange(const ndiswire::Request& request, ndiswire::Reply& reply) override
+        {
+            if (!owner_.present_)
+                return false;
+            owner_.requests_.push_back(request);
+            const auto handler = owner_.handlers_.find(request.oid);
+            if (handler == owner_.handlers_.end()) {
+                reply = {};
+                reply.status = NDIS_STATUS_NOT_SUPPORTED;
+                return true;
+            }
+            reply = handler->second(request);
+            return true;
+        }
+
+    private:
+        FakeMiniport& owner_;
+    };
+
+    std::string name_;
+    bool present_ = true;
+    int connects_ = 0;
+    std::map<std::uint32_t, Handler> handlers_;
+    std::vector<ndiswire::Request> requests_;
+};

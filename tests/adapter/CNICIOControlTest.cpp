@@ -1,0 +1,134 @@
+// The request channel: naming, lazy opening, request records, sizing, the presence probe.
+#include "FakeMiniport.h"
+#include "HostOsScope.h"
+
+#include "adapter/CNICIOControl.h"
+#include "platform/NdisOids.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<std::uint8_t> Mac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+
+TEST(CNICIOControlTest, AdapterNameHasTheDevicePrefixOnNtHostsOnly)
+{
+    const struct {
+        const char* host;
+        const char* expected;
+    } cases[] = {{"xp", "\\Device\\{ABC}"}, {"2000", "\\Device\\{ABC}"}, {"nt4", "\\Device\\{ABC}"}, {"me", "{ABC}"},
+                 {"98", "{ABC}"}};
+    for (const auto& c : cases) {
+        HostOsScope host(c.host);
+        CNICIOControl channel;
+        channel.SetAdapterName("{ABC}");
+        EXPECT_EQ(c.expected, channel.AdapterName()) << c.host;
+        channel.SetAdapterName("");
+        EXPECT_EQ("", channel.AdapterName());
+    }
+}
+
+TEST(CNICIOControlTest, RequestsOnAClosedChannelFailWithoutReachingTheDriver)
+{
+    FakeMiniport driver;
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+    CNICIOControl channel;
+    channel.SetAdapterName("{A}");
+    std::uint8_t buffer[6];
+    std::uint32_t count = 77;
+    EXPECT_FALSE(channel.MakeRequest(OID_802_3_CURRENT_ADDRESS, buffer, 6, count, true));
+    EXPECT_EQ(77u, count);
+    EXPECT_EQ(0u, channel.QueryBytesNeeded(OID_802_11_BSSID_LIST, true));
+    EXPECT_TRUE(driver.Requests().empty());
+    EXPECT_EQ(0, driver.Connects());
+}
+
+TEST(CNICIOControlTest, QueriesAndSetsCarryTypeOidAndBuffer)
+{
+    FakeMiniport driver;
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+    driver.Handle(OID_802_11_AUTHENTICATION_MODE, [](const ndiswire::Request& r) {
+        ndiswire::Reply reply;
+        reply.bytesWritten = static_cast<std::uint32_t>(r.buffer.size());
+        return reply;
+    });
+    CNICIOControl channel;
+    channel.SetAdapterName("{A}");
+    ASSERT_TRUE(channel.OpenAdapter());
+
+    std::uint8_t address[6] = {};
+    std::uint32_t count = 0;
+    ASSERT_TRUE(channel.MakeRequest(OID_802_3_CURRENT_ADDRESS, address, 6, count, true));
+    EXPECT_EQ(6u, count);
+    EXPECT_EQ(Mac, std::vector<std::uint8_t>(address, address + 6));
+
+    std::uint8_t mode[4] = {4, 0, 0, 0};
+    ASSERT_TRUE(channel.MakeRequest(OID_802_11_AUTHENTICATION_MODE, mode, 4, count, false));
+    const ndiswire::Request& set = driver.Requests().back();
+    EXPECT_EQ(ndiswire::SetInformation, set.type);
+    EXPECT_EQ((std::vector<std::uint8_t>{4, 0, 0, 0}), set.buffer);
+    EXPECT_EQ(4u, count);
+}
+
+TEST(CNICIOControlTest, ATooSmallBufferFailsAndTellsTheSizeNeeded)
+{
+    FakeMiniport driver;
+    driver.Answer(OID_802_11_BSSID_LIST, std::vector<std::uint8_t>(300, 1));
+    driver.Answer(OID_802_11_ASSOCIATION_INFORMATION, std::vector<std::uint8_t>(0x10000, 1));
+    driver.Handle(OID_802_11_RSSI, [](const ndiswire::Request&) {
+        ndiswire::Reply reply;
+        reply.status = NDIS_STATUS_FAILURE;
+        return reply;
+    });
+    CNICIOControl channel;
+    channel.SetAdapterName("{A}");
+    ASSERT_TRUE(channel.OpenAdapter());
+    std::uint8_t small[4];
+    std::uint32_t count = 0;
+    EXPECT_FALSE(channel.MakeRequest(OID_802_11_BSSID_LIST, small, 4, count, true));
+    EXPECT_EQ(300u, count);
+    EXPECT_EQ(300u, channel.QueryBytesNeeded(OID_802_11_BSSID_LIST, true));
+    EXPECT_EQ(0u, channel.QueryBytesNeeded(OID_802_11_ASSOCIATION_INFORMATION, true)); // 64 KiB or more
+    EXPECT_EQ(0u, channel.QueryBytesNeeded(OID_802_11_RSSI, true));                    // says nothing
+}
+
+TEST(CNICIOControlTest, PresenceProbeOpensLazilyAndClosesOnAShortAnswer)
+{
+    FakeMiniport driver;
+    CNICIOControl channel;
+    channel.SetAdapterName("{A}");
+    std::array<std::uint8_t, 6> address{};
+
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+    EXPECT_TRUE(channel.QueryCurrentAddress(address));
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_EQ(0x55, address[5]);
+
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, {1, 2, 3, 4, 5});
+    EXPECT_FALSE(channel.QueryCurrentAddress(address));
+    EXPECT_FALSE(channel.IsOpen());
+
+    driver.SetPresent(false);
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+    EXPECT_FALSE(channel.QueryCurrentAddress(address));
+    driver.SetPresent(true);
+    EXPECT_TRUE(channel.QueryCurrentAddress(address));
+    EXPECT_EQ(2, driver.Connects());
+}
+
+TEST(CNICIOControlTest, OnWindows98TheHostMustKnowTheAdapter)
+{
+    HostOsScope host("98");
+    FakeMiniport driver;
+    driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+    struct UnknownToHost : CNICIOControl {
+        bool known = false;
+        bool IsAdapterKnownToHost() override { return known; }
+    } channel;
+    channel.SetAdapterName("0003");
+    EXPECT_FALSE(channel.OpenAdapter());
+    channel.known = true;
+    EXPECT_TRUE(channel.OpenAdapter());
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "platform/ServiceManager.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/MachineRoot.h"
+#include "platform/RegistryTransaction.h"
+#include "profiles/CRegistry.h"
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string ServicesKey = "\\SYSTEM\\CurrentControlSet\\Services\\";
+constexpr const char* StateValue = "CurrentState";
+// A service's security: REG_BINARY, users' rights then administrators' rights.
+constexpr const char* SecurityValue = "Security";
+constexpr std::size_t UsersAccessOffset = 0;
+constexpr std::size_t AdministratorsAccessOffset = 4;
+constexpr std::size_t SecuritySize = 8;
+constexpr const char* WaitHintValue = "WaitHint";
+constexpr const char* RefusesStopValue = "RefusesStop";
+
+// What ordinary users may do with a service that carries no security of its own.
+constexpr DWORD DefaultUsersAccess = SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_ENUMERATE_DEPENDENTS
+    | SERVICE_INTERROGATE | SERVICE_USER_DEFINED_CONTROL | SERVICE_READ_CONTROL;
+
+thread_local DWORD lastError = 0;
+std::optional<bool> administratorOverride;
+
+struct Handle {
+    bool manager;
+    std::string service;
+    DWORD access;
+};
+
+std::mutex handlesMutex;
+std::map<std::uintptr_t, Handle> handles;
+std::uintptr_t nextHandle = 0x2000;
+
+SC_HANDLE NewHandle(Handle handle)
+{
+    std::lock_guard lock(handlesMutex);
+    const std::uintptr_t value = nextHandle;
+    nextHandle += 4;
+    handles.emplace(value, std::move(handle));
+    return reinterpret_cast<SC_HANDLE>(value);
+}
+
+bool Find(SC_HANDLE handle, Handle& found)
+{
+    std::lock_guard lock(handlesMutex);
+    const auto it = handles.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == handles.end())
+        return false;
+    found = it->second;
+    return true;
+}
+
+template <typename T>
+T Fail(LONG error, T result)
+{
+    lastError = static_cast<DWORD>(error);
+    return result;
+}
+
+DWORD MapGeneric(DWORD access)
+{
+    if (access & GENERIC_READ)
+        access = (access & ~GENERIC_READ) | SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_INTERROGATE
+            | SERVICE_ENUMERATE_DEPENDENTS | SERVICE_READ_CONTROL;
+    if (access & GENERIC_EXECUTE)
+        access = (access & ~GENERIC_EXECUTE) | SERVICE_START | SERVICE_STOP | SERVICE_PAUSE_CONTINUE
+            | SERVICE_INTERROGATE | SERVICE_USER_DEFINED_CONTROL | SERVICE_READ_CONTROL;
+    return access;
+}
+
+bool OpenServiceKey(CRegistry& registry, const std::string& name)
+{
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    const std::string path = ServicesKey + name;
+    return !name.empty() && registry.KeyExists(path) && registry.Open(path, true) && registry.ValueExists("Type");
+}
+
+DWORD UsersAccessOf(CRegistry& service)
+{
+    std::uint8_t bytes[SecuritySize];
+    if (service.ReadBytes(SecurityValue, bytes, sizeof bytes) != sizeof bytes)
+        return DefaultUsersAccess;
+    return ReadLe32(bytes + UsersAccessOffset);
+}
+
+// A service handle that carries the right asked for, with its key open.
+bool ServiceFor(SC_HANDLE handle, DWORD right, CRegistry& registry, Handle& found)
+{
+    if (!Find(handle, found) || found.manager)
+        return Fail(ERROR_INVALID_HANDLE, false);
+    if ((found.access & right) != right)
+        return Fail(ERROR_ACCESS_DENIED, false);
+    if (!OpenServiceKey(registry, found.service))
+        return Fail(ERROR_SERVICE_DOES_NOT_EXIST, false);
+    return true;
+}
+
+} // namespace
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD error) { lastError = error; }
+
+bool IsProcessAdministrator() { return administratorOverride.value_or(geteuid() == 0); }
+void SetAdministratorForTesting(std::optional<bool> administrator) { administratorOverride = administrator; }
+bool LsaOpenPolicyAllAccess() { return IsProcessAdministrator() || Fail(ERROR_ACCESS_DENIED, false); }
+
+SC_HANDLE OpenSCManagerA(const char*, const char*, DWORD access)
+{
+    const DWORD everyone = SC_MANAGER_CONNECT | GENERIC_READ | 0x0004 /* enumerate */ | 0x0010 /* query lock */;
+    if (!IsProcessAdministrator() && (access & ~everyone))
+        return Fail(ERROR_ACCESS_DENIED, SC_HANDLE{});
+    return NewHandle({true, {}, access});
+}
+
+SC_HANDLE OpenServiceA(SC_HANDLE manager, const char* name, DWORD access)
+{
+    Handle owner;
+    if (!Find(manager, owner) || !owner.manager)
+        return Fail(ERROR_INVALID_HANDLE, SC_HANDLE{});
+    CRegistry registry;
+    if (!name || !OpenServiceKey(registry, name))
+        return Fail(ERROR_SERVICE_DOES_NOT_EXIST, SC_HANDLE{});
+    const DWORD wanted = MapGeneric(access);
+    if (!IsProcessAdministrator() && (wanted & ~UsersAccessOf(registry)))
+        return Fail(ERROR_ACCESS_DENIED, SC_HANDLE{});
+    return NewHandle({false, name, wanted});
+}
+
+SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* name, const char* displayName, DWORD access,
+                         DWORD serviceType, DWORD startType, DWORD errorControl, const char* imagePath,
+                         const char* loadOrderGroup, DWORD*, const char*, const char*, const char*)
+{
+    Handle owner;
+    if (!Find(manager, owner) || !owner.manager)
+        return Fail(ERROR_INVALID_HANDLE, SC_HANDLE{});
+    if (!IsProcessAdministrator())
+        return Fail(ERROR_ACCESS_DENIED, SC_HANDLE{});
+    if (!name || !*name)
+        return Fail(ERROR_INVALID_PARAMETER, SC_HANDLE{});
+    CRegistry registry;
+    if (OpenServiceKey(registry, name))
+        return Fail(ERROR_SERVICE_EXISTS, SC_HANDLE{});
+    RegistryTransaction group;
+    const bool written = registry.Open(ServicesKey + name, true) && registry.WriteText("DisplayName", displayName ? displayName : "")
+        && registry.WriteText("ImagePath", imagePath ? imagePath : "") && registry.WriteText("Group", loadOrderGroup ? loadOrderGroup : "")
+        && registry.WriteNumber("Start", static_cast<std::int32_t>(startType))
+        && registry.WriteNumber("ErrorControl", static_cast<std::int32_t>(errorControl))
+        && registry.WriteNumber(StateValue, SERVICE_STOPPED)
+        && registry.WriteNumber("Type", static_cast<std::int32_t>(serviceType)) && group.Commit();
+    if (!written)
+        return Fail(ERROR_CANTWRITE, SC_HANDLE{});
+    return NewHandle({false, name, MapGeneric(access)});
+}
+
+BOOL DeleteService(SC_HANDLE service)
+{
+    CRegistry registry;
+    Handle found;
+    if (!ServiceFor(service, SERVICE_DELETE, registry, found))
+        return false;
+    registry.Close();
+    RegistryTransaction group;
+    return (registry.DeleteKey(ServicesKey + found.service) && group.Commit()) || Fail(ERROR_CANTWRITE, false);
+}
+
+BOOL StartServiceA(SC_HANDLE service, DWORD, const char**)
+{
+    CRegistry registry;
+    Handle found;
+    if (!ServiceFor(service, SERVICE_START, registry, found))
+        return false;
+    if (registry.ReadNumber(StateValue) == SERVICE_RUNNING)
+        return Fail(ERROR_SERVICE_ALREADY_RUNNING, false);
+    return registry.WriteNumber(StateValue, SERVICE_RUNNING) || Fail(ERROR_CANTWRITE, false);
+}
+
+BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status)
+{
+    CRegistry registry;
+    Handle found;
+    if (!status || !ServiceFor(service, SERVICE_QUERY_STATUS, registry, found))
+        return false;
+    *status = {};
+    status->dwServiceType = static_cast<DWORD>(registry.ReadNumber("Type"));
+    status->dwCurrentState = registry.ValueExists(StateValue) ? static_cast<DWORD>(registry.ReadNumber(StateValue)) : SERVICE_STOPPED;
+    status->dwWaitHint = static_cast<DWORD>(registry.ReadNumber(WaitHintValue));
+    return true;
+}
+
+BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status)
+{
+    CRegistry registry;
+    Handle found;
+    if (control != SERVICE_CONTROL_STOP)
+        return Fail(ERROR_INVALID_PARAMETER, false);
+    if (!ServiceFor(service, SERVICE_STOP, registry, found))
+        return false;
+    if (registry.ReadNumber(StateValue) != SERVICE_RUNNING)
+        return Fail(ERROR_SERVICE_NOT_ACTIVE, false);
+    // A service marked as refusing to stop stays in stop-pending for ever.
+    const DWORD next = registry.ReadNumber(RefusesStopValue) ? SERVICE_STOP_PENDING : SERVICE_STOPPED;
+    if (!registry.WriteNumber(StateValue, static_cast<std::int32_t>(next)))
+        return Fail(ERROR_CANTWRITE, false);
+    return !status || QueryServiceStatus(service, status);
+}
+
+SC_LOCK LockServiceDatabase(SC_HANDLE manager)
+{
+    Handle owner;
+    if (!Find(manager, owner) || !owner.manager)
+        return Fail(ERROR_INVALID_HANDLE, SC_LOCK{});
+    const std::string path = (MachineRoot::RunDirectory() / "scm.lock").string();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fail(ERROR_ACCESS_DENIED, SC_LOCK{});
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return Fail(ERROR_SERVICE_DATABASE_LOCKED, SC_LOCK{});
+    }
+    return reinterpret_cast<SC_LOCK>(static_cast<std::uintptr_t>(fd + 1));
+}
+
+BOOL UnlockServiceDatabase(SC_LOCK lock)
+{
+    const int fd = static_cast<int>(reinterpret_cast<std::uintptr_t>(lock)) - 1;
+    return fd >= 0 && close(fd) == 0;
+}
+
+BOOL SetServiceObjectSecurity(SC_HANDLE service, DWORD information, const SECURITY_DESCRIPTOR* descriptor)
+{
+    CRegistry registry;
+    Handle found;
+    if (!descriptor || information != DACL_SECURITY_INFORMATION)
+        return Fail(ERROR_INVALID_PARAMETER, false);
+    if (!ServiceFor(service, SERVICE_WRITE_DAC, registry, found))
+        return false;
+    std::uint8_t bytes[SecuritySize];
+    WriteLe32(bytes + UsersAccessOffset, descriptor->usersAccess);
+    WriteLe32(bytes + AdministratorsAccessOffset, descriptor->administratorsAccess);
+    return registry.WriteBytes(SecurityValue, bytes, sizeof bytes) || Fail(ERROR_CANTWRITE, false);
+}
+
+BOOL CloseServiceHandle(SC_HANDLE handle)
+{
+    std::lock_guard lock(handlesMutex);
+    return handles.erase(reinterpret_cast<std::uintptr_t>(handle)) ? true : Fail(ERROR_INVALID_HANDLE, false);
+}
+
+bool SetServiceState(const char* name, DWORD state)
+{
+    CRegistry registry;
+    return name && OpenServiceKey(registry, name) && registry.WriteNumber(StateValue, static_cast<std::int32_t>(state));
+}

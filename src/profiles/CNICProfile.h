@@ -1,0 +1,92 @@
+// A profile: one complete, named set of adapter settings. A value type made
+// of its WEP, WPA/802.1X and IP parts plus the network and radio settings.
+#pragma once
+#include "profiles/CNICProfileIPSetting.h"
+#include "profiles/CNICProfilePrivacy.h"
+#include "profiles/CNICProfileWPA.h"
+
+#include <cstdint>
+#include <string>
+
+// Availability of a profile's network, kept by the automatic profile selection.
+enum EProfileStatus : std::int32_t {
+    ProfileStatusNone = 0,
+    ProfileStatusInRange = 1,
+    ProfileStatusApplied = 2,
+    ProfileStatusAssociated = 3,
+};
+
+class CNICProfile : public CNICProfilePrivacy, public CNICProfileWPA, public CNICProfileIPSetting {
+public:
+    // The name that marks the built-in default profile.
+    static constexpr const char* kDefaultProfileName = "0123456789-vexard2";
+    // NetworkMode values (NDIS_802_11_NETWORK_INFRASTRUCTURE).
+    static constexpr std::int32_t kAdHoc = 0;
+    static constexpr std::int32_t kInfrastructure = 1;
+
+    CNICProfile();
+    ~CNICProfile() override = default;
+    CNICProfile(const CNICProfile&) = default;
+    CNICProfile& operator=(const CNICProfile&) = default;
+    CNICProfile(CNICProfile&&) = default;
+    CNICProfile& operator=(CNICProfile&&) = default;
+
+    // Whichever part a caller holds, Load and Save act on the whole profile.
+    // The profile's own values are written unless they hold their defaults.
+    bool Save(const std::string& keyPath) const override;
+    bool Load(const std::string& keyPath) override;
+    // Defaults for the present NICType; ProfileName, SSID, NICType and Status stay.
+    virtual void Reset();
+    // Every stored setting except Status; the ad-hoc channel only for ad-hoc
+    // profiles, the WEP part only with privacy on, the WPA part only with WPA on.
+    bool IsEqual(const CNICProfile& other) const;
+    bool operator==(const CNICProfile& other) const { return IsEqual(other); }
+
+    // On a whole profile the key operations mean the WEP keys; the WPA part's
+    // are reached through that part.
+    using CNICProfilePrivacy::GetKeyRecord;
+    using CNICProfilePrivacy::GetKeyText;
+    using CNICProfilePrivacy::IsAnyKeyDefined;
+    using CNICProfilePrivacy::IsKeyDefined;
+
+    // Ranges offered for NitroTime and the thresholds (by NICType, not stored).
+    std::int32_t NitroTimeMax = 0;
+    std::int32_t NitroTimeMin = 0;
+    std::int32_t FragmentThresholdMax = 0;
+    std::int32_t FragmentThresholdMin = 0;
+    std::int32_t RTSThresholdMax = 0;
+    std::int32_t RTSThresholdMin = 0;
+    EProfileStatus Status = ProfileStatusNone;
+    // Takes part in automatic selection.
+    std::int32_t IsChecked = 0;
+    std::string ProfileName;
+    // "ANY" means the first available network.
+    std::string SSID;
+    std::int32_t NetworkMode = 0;
+    // Wireless modes allowed (a union of the model's mode codes); 0: the adapter's own set.
+    std::int32_t NetworkTypesDesired = 0;
+    std::int32_t StartAdhocNetworkType = 0;
+    std::uint8_t DSChannel = 0;
+    std::uint8_t TXRate = 0;
+    // Percent.
+    std::uint8_t TXPower = 0;
+    std::int32_t PowerMode = 0;
+    std::int32_t FragmentThreshold = 0;
+    std::int32_t RTSThreshold = 0;
+    std::uint8_t Preamble = 0;
+    // -1: the adapter has no such setting.
+    std::int32_t NitroTime = 0;
+    // -1: unset.
+    std::int32_t OutDoorEnable = 0;
+    std::int32_t UsePrivacy = 0;
+    // Model code of the adapter the profile was made for.
+    std::int32_t NICType = 0;
+    // Model options, passed through.
+    std::int32_t Contentination = 0;
+    std::int32_t Compression = 0;
+    std::int32_t DirectLink = 0;
+    std::int32_t PiggyBack = 0;
+
+private:
+    void ApplyNicTypeDefaults();
+};

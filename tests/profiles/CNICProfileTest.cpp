@@ -1,0 +1,281 @@
+#include "profiles/CNICProfile.h"
+
+#include "StoredValueProbe.h"
+#include "TempMachineRoot.h"
+#include "profiles/IPAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const std::string kKeyPath = "\\Software\\Test\\Profile";
+
+CNICProfile ProfileForNicType(std::int32_t nicType)
+{
+    CNICProfile profile;
+    profile.NICType = nicType;
+    profile.Reset();
+    return profile;
+}
+
+VexaIPAndMask AddressAndMask(const char* address, const char* netmask)
+{
+    return {ParseDottedAddress(address), ParseDottedAddress(netmask)};
+}
+
+// Every part away from its defaults.
+CNICProfile RichProfile()
+{
+    CNICProfile profile = ProfileForNicType(6);
+    profile.ProfileName = "Office";
+    profile.SSID = "corp-net";
+    profile.IsChecked = 0;
+    profile.NetworkMode = CNICProfile::kAdHoc;
+    profile.NetworkTypesDesired = 0x0C;
+    profile.StartAdhocNetworkType = 0x04;
+    profile.DSChannel = 11;
+    profile.TXRate = 22;
+    profile.TXPower = 50;
+    profile.PowerMode = 2;
+    profile.FragmentThreshold = 1500;
+    profile.RTSThreshold = 500;
+    profile.Preamble = 0;
+    profile.OutDoorEnable = 1;
+    profile.UsePrivacy = 1;
+    profile.Contentination = 3;
+    profile.Compression = 0;
+    profile.DirectLink = 1;
+    profile.PiggyBack = 1;
+    profile.SetKeyText(1, kKeyTypeHex, "0123456789ABCDEF0123456789");
+    profile.SetDefaultKeyIndex(1);
+    profile.IsWPAEnabled = 1;
+    profile.Is8021XEnabled = 1;
+    profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
+    profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    profile.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionAes);
+    profile.SetPskPassphrase("correct horse battery");
+    profile.Enabled = 1;
+    profile.DHCP = 0;
+    profile.Addresses = {AddressAndMask("192.168.1.5", "255.255.255.0"), AddressAndMask("10.1.2.3", "255.255.0.0")};
+    profile.Gateways = {ParseDottedAddress("192.168.1.1")};
+    profile.DnsServers = {ParseDottedAddress("192.168.1.2"), ParseDottedAddress("8.8.8.8")};
+    return profile;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CNICProfileTest, ResetFollowsTheNicType)
+{
+    struct Case {
+        std::int32_t nicType;
+        std::int32_t nitroTimeMax, nitroTime, fragmentMax, fragment, rtsMax, rtsMin, rts;
+        std::uint8_t preamble;
+        std::int32_t startAdhocNetworkType;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {2, 0, -1, 2346, 2346, 2432, 0, 2432, 0, 0},
+        {3, 0, -1, 2346, 2346, 2347, 0, 2347, 0, 0},
+        {4, 0, -1, 2346, 2346, 2347, 0, 2347, 0, 0},
+        {5, 5000, 650, 2346, 2346, 2347, 0, 2347, 0, 0},
+        {6, 0, -1, 2346, 2346, 2346, 256, 2346, 1, 0},
+        {7, 0, -1, 4096, 4096, 4096, 0, 4096, 0, 4},
+    };
+    for (const Case& c : cases) {
+        const CNICProfile profile = ProfileForNicType(c.nicType);
+        EXPECT_EQ(profile.NitroTimeMax, c.nitroTimeMax) << c.nicType;
+        EXPECT_EQ(profile.NitroTime, c.nitroTime) << c.nicType;
+        EXPECT_EQ(profile.FragmentThresholdMax, c.fragmentMax) << c.nicType;
+        EXPECT_EQ(profile.FragmentThresholdMin, c.nicType == 0 ? 0 : 256) << c.nicType;
+        EXPECT_EQ(profile.FragmentThreshold, c.fragment) << c.nicType;
+        EXPECT_EQ(profile.RTSThresholdMax, c.rtsMax) << c.nicType;
+        EXPECT_EQ(profile.RTSThresholdMin, c.rtsMin) << c.nicType;
+        EXPECT_EQ(profile.RTSThreshold, c.rts) << c.nicType;
+        EXPECT_EQ(profile.Preamble, c.preamble) << c.nicType;
+        EXPECT_EQ(profile.StartAdhocNetworkType, c.startAdhocNetworkType) << c.nicType;
+    }
+}
+
+TEST(CNICProfileTest, ResetKeepsIdentityAndTheRangesOfAnUnknownModel)
+{
+    CNICProfile profile = RichProfile();
+    profile.Status = ProfileStatusAssociated;
+    profile.NICType = 9;
+    profile.Reset();
+    EXPECT_EQ(profile.ProfileName, "Office");
+    EXPECT_EQ(profile.SSID, "corp-net");
+    EXPECT_EQ(profile.Status, ProfileStatusAssociated);
+    EXPECT_EQ(profile.RTSThresholdMin, 256);
+    EXPECT_EQ(profile.FragmentThreshold, 1500);
+    EXPECT_EQ(profile.TXPower, 100);
+    EXPECT_FALSE(profile.IsAnyKeyDefined());
+    EXPECT_EQ(profile.GetWpaType(), CNICProfileWPA::kWpaTypeNone);
+    EXPECT_EQ(profile.Enabled, 0);
+}
+
+TEST(CNICProfileTest, EqualityComparesOnlyWhatCountsForTheSettings)
+{
+    struct Case {
+        const char* what;
+        std::int32_t networkMode;
+        void (*change)(CNICProfile&);
+        bool equal;
+    };
+    constexpr std::int32_t infrastructure = CNICProfile::kInfrastructure;
+    constexpr std::int32_t adHoc = CNICProfile::kAdHoc;
+    const Case cases[] = {
+        {"status", infrastructure, [](CNICProfile& p) { p.Status = ProfileStatusInRange; }, true},
+        {"channel, infrastructure", infrastructure, [](CNICProfile& p) { p.DSChannel = 6; }, true},
+        {"channel, ad hoc", adHoc, [](CNICProfile& p) { p.DSChannel = 6; }, false},
+        {"ad-hoc mode, ad hoc", adHoc, [](CNICProfile& p) { p.StartAdhocNetworkType = 0x08; }, false},
+        {"WEP key, privacy off", infrastructure, [](CNICProfile& p) { p.SetKeyText(0, kKeyTypeHex, "0123456789"); }, true},
+        {"WPA method, WPA off", infrastructure, [](CNICProfile& p) { p.SetWpaType(CNICProfileWPA::kWpaTypeTls); }, true},
+        {"name case", infrastructure, [](CNICProfile& p) { p.ProfileName = "home"; }, false},
+        {"model option", infrastructure, [](CNICProfile& p) { p.PiggyBack = 1; }, false},
+        {"range", infrastructure, [](CNICProfile& p) { p.RTSThresholdMax = 4096; }, false},
+        {"IP part", infrastructure, [](CNICProfile& p) { p.Enabled = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        CNICProfile base = ProfileForNicType(6);
+        base.ProfileName = "Home";
+        base.NetworkMode = c.networkMode;
+        base.DSChannel = 1;
+        CNICProfile changed = base;
+        c.change(changed);
+        EXPECT_EQ(base.IsEqual(changed), c.equal) << c.what;
+        EXPECT_EQ(base != changed, !c.equal) << c.what;
+    }
+}
+
+TEST(CNICProfileTest, PrivacyAndWpaPartsCountWhenSwitchedOn)
+{
+    CNICProfile base = RichProfile();
+    CNICProfile otherKey = base;
+    otherKey.SetKeyText(1, kKeyTypeHex, "FFFFFFFFFFFFFFFFFFFFFFFFFF");
+    EXPECT_FALSE(base.IsEqual(otherKey));
+    CNICProfile otherPassphrase = base;
+    otherPassphrase.SetPskPassphrase("another passphrase");
+    EXPECT_FALSE(base.IsEqual(otherPassphrase));
+}
+
+class CNICProfileStoreTest : public testing::Test {
+protected:
+    TempMachineRoot root;
+};
+
+TEST_F(CNICProfileStoreTest, DefaultProfileWritesOnlyTheAlwaysWrittenValues)
+{
+    const CNICProfile profile = ProfileForNicType(6);
+    ASSERT_TRUE(profile.Save(kKeyPath));
+    EXPECT_EQ(Sorted(StoredValueProbe(kKeyPath).Names()),
+              Sorted({"DirectLink", "Compression ", "Contentination", "PiggyBack", "NICType", "FragmentThreshold",
+                      "RTSThreshold", "Preamble", "NitroTime", "WPAType", "IsWPAEnabled", "Is8021XEnabled",
+                      "WPAUseUniqueKey", "WPAEncryptionStatus", "WPAAuthenticationMode"}));
+    CNICProfile loaded = ProfileForNicType(6);
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_TRUE(loaded.IsEqual(profile));
+}
+
+TEST_F(CNICProfileStoreTest, EverySettingComesBack)
+{
+    const CNICProfile profile = RichProfile();
+    ASSERT_TRUE(profile.Save(kKeyPath));
+    CNICProfile loaded;
+    loaded.NICType = 6; // the ranges come from the NIC type the record has
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_TRUE(loaded.IsEqual(profile));
+    EXPECT_TRUE(loaded.CNICProfilePrivacy::IsEqual(profile));
+    EXPECT_TRUE(loaded.CNICProfileWPA::IsEqual(profile));
+}
+
+TEST_F(CNICProfileStoreTest, LoadThroughAnyPartActsOnTheWholeProfile)
+{
+    ASSERT_TRUE(RichProfile().Save(kKeyPath));
+    CNICProfile loaded = ProfileForNicType(6);
+    CNICProfileIPSetting& ipPart = loaded;
+    ASSERT_TRUE(ipPart.Load(kKeyPath));
+    EXPECT_EQ(loaded.SSID, "corp-net");
+    EXPECT_TRUE(loaded.IsKeyDefined(1));
+}
+
+TEST_F(CNICProfileStoreTest, LoadOfAMissingKeyChangesNothing)
+{
+    CNICProfile profile = RichProfile();
+    EXPECT_FALSE(profile.Load(kKeyPath));
+    EXPECT_TRUE(profile.IsEqual(RichProfile()));
+}
+
+TEST_F(CNICProfileStoreTest, StoredNumbersAreTakenAsTheyStand)
+{
+    StoredValueProbe(kKeyPath, StoredValueProbe::ForWriting)
+        .Put("IsChecked", 5)
+        .Put("DSChannel", 0x1FF)
+        .Put("NetworkMode", 7)
+        .Put("NICType", 6);
+    CNICProfile loaded;
+    loaded.ProfileName = "stale";
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_EQ(loaded.IsChecked, 1);
+    EXPECT_EQ(loaded.DSChannel, 0xFF);
+    EXPECT_EQ(loaded.NetworkMode, 7);
+    EXPECT_EQ(loaded.NICType, 6);
+    EXPECT_EQ(loaded.ProfileName, "");
+    EXPECT_EQ(loaded.FragmentThreshold, 0); // the defaults of the record's NIC type before the load
+}
+
+TEST_F(CNICProfileStoreTest, IpListsStoreMasksOnlyWhenTheyDifferFromTheClassMask)
+{
+    CNICProfile profile = ProfileForNicType(6);
+    profile.Enabled = 1;
+    profile.DHCP = 0;
+    profile.Addresses = {AddressAndMask("192.168.1.5", "255.255.255.0"), AddressAndMask("192.168.1.6", "255.255.0.0")};
+    profile.Gateways = {ParseDottedAddress("192.168.1.1"), ParseDottedAddress("192.168.1.254")};
+    profile.DnsServers = {ParseDottedAddress("8.8.4.4")};
+    ASSERT_TRUE(profile.Save(kKeyPath));
+
+    StoredValueProbe stored(kKeyPath);
+    EXPECT_FALSE(stored.Has("IPMask0"));
+    EXPECT_EQ(static_cast<std::uint32_t>(stored.Number("IPMask1")), 0xFFFF0000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(stored.Number("IPAddress0")), 0xC0A80105u);
+    EXPECT_EQ(static_cast<std::uint32_t>(stored.Number("Geteway1")), 0xC0A801FEu);
+    EXPECT_EQ(static_cast<std::uint32_t>(stored.Number("DNS0")), 0x08080404u);
+    EXPECT_EQ(stored.Number("DHCP"), 0);
+
+    CNICProfile loaded = ProfileForNicType(6);
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_TRUE(loaded.CNICProfileIPSetting::IsEqual(profile));
+}
+
+TEST_F(CNICProfileStoreTest, IpWithDhcpWritesOnlyThatItIsEnabled)
+{
+    CNICProfile profile = ProfileForNicType(6);
+    profile.Enabled = 1;
+    profile.Addresses = {AddressAndMask("192.168.1.5", "255.255.255.0")};
+    ASSERT_TRUE(profile.CNICProfileIPSetting::Save(kKeyPath));
+    EXPECT_EQ(StoredValueProbe(kKeyPath).Names(), std::vector<std::string>{"IPSettingEnabled"});
+}
+
+TEST_F(CNICProfileStoreTest, IpListsEndAtTheirFirstGap)
+{
+    StoredValueProbe(kKeyPath, StoredValueProbe::ForWriting)
+        .Put("IPSettingEnabled", 1)
+        .Put("DHCP", 0)
+        .Put("IPAddress0", static_cast<std::int32_t>(ParseDottedAddress("10.0.0.5")))
+        .Put("IPAddress2", static_cast<std::int32_t>(ParseDottedAddress("10.0.0.6")))
+        .Put("Geteway1", static_cast<std::int32_t>(ParseDottedAddress("10.0.0.1")))
+        .Put("DNS0", static_cast<std::int32_t>(ParseDottedAddress("10.0.0.2")));
+    CNICProfileIPSetting loaded;
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_EQ(loaded.Addresses, (std::vector<VexaIPAndMask>{AddressAndMask("10.0.0.5", "255.0.0.0")}));
+    EXPECT_TRUE(loaded.Gateways.empty());
+    EXPECT_EQ(loaded.DnsServers, std::vector<std::uint32_t>{ParseDottedAddress("10.0.0.2")});
+}
+
+} // namespace

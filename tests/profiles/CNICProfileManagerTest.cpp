@@ -1,0 +1,335 @@
+#include "profiles/CNICProfileManager.h"
+
+#include "StoredValueProbe.h"
+#include "TempMachineRoot.h"
+#include "platform/RegistryDatabase.h"
+#include "platform/RegistryTransaction.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kStore = ProfileStorePath("RX40", "Test Adapter");
+const std::string kProfiles = kStore + "\\Profiles";
+
+// NIC type 0, as the manager loads every profile (the ranges stay those of type 0).
+CNICProfile Named(const std::string& name, const std::string& ssid = "net")
+{
+    CNICProfile profile;
+    profile.ProfileName = name;
+    profile.SSID = ssid;
+    return profile;
+}
+
+// The profile names in list order, one letter each in these tests.
+std::string Order(CNICProfileManager& manager)
+{
+    std::string names;
+    for (int i = 0; i < manager.Count(); ++i)
+        names += manager.GetProfile(i).ProfileName;
+    return names;
+}
+
+// The profile names in the store, by subkey.
+std::string StoredOrder()
+{
+    std::vector<std::string> keys;
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    if (registry.OpenForRead(kProfiles))
+        registry.ListSubkeys(keys);
+    std::string names;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        char expectedKey[24];
+        std::snprintf(expectedKey, sizeof expectedKey, "%04zu", i);
+        EXPECT_EQ(keys[i], expectedKey);
+        names += StoredValueProbe(kProfiles + "\\" + keys[i]).Text("ProfileName");
+    }
+    return names;
+}
+
+class CNICProfileManagerTest : public testing::Test {
+protected:
+    // A manager on a new store holding the profiles named by the letters, in order.
+    void Fill(CNICProfileManager& manager, const std::string& letters)
+    {
+        CRegistry registry;
+        registry.SetRoot(HKEY_CURRENT_USER);
+        registry.DeleteKey(kStore);
+        manager.Initialize(kStore);
+        for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter)
+            manager.AddOrReplace(Named(std::string(1, *letter)), -1);
+    }
+    void SelectIndex(CNICProfileManager& manager, int index)
+    {
+        manager.Select(index < 0 ? Named("none") : manager.GetProfile(index));
+    }
+
+    TempMachineRoot root;
+};
+
+TEST_F(CNICProfileManagerTest, NewProfileGoesFirstAndTheStoreIsRenumbered)
+{
+    CNICProfileManager manager;
+    Fill(manager, "ABC");
+    EXPECT_EQ(manager.AddOrReplace(Named("D"), -1), 0);
+    EXPECT_EQ(manager.GetSelectedIndex(), 0);
+    EXPECT_EQ(Order(manager), "DABC");
+    EXPECT_EQ(StoredOrder(), "DABC");
+    EXPECT_EQ(StoredValueProbe(kProfiles).Number("Selected Profile"), 0);
+}
+
+TEST_F(CNICProfileManagerTest, ExistingProfileIsReplacedInPlace)
+{
+    CNICProfileManager manager;
+    Fill(manager, "ABC");
+    EXPECT_EQ(manager.AddOrReplace(Named("B", "other"), -1), 1);
+    EXPECT_EQ(manager.GetProfile(1).SSID, "other");
+    EXPECT_EQ(manager.AddOrReplace(Named("X"), 2), 2);
+    EXPECT_EQ(Order(manager), "ABX");
+    EXPECT_EQ(StoredOrder(), "ABX");
+    EXPECT_EQ(manager.GetSelectedProfile().ProfileName, "X");
+}
+
+TEST_F(CNICProfileManagerTest, MoveCarriesTheSelectionAlong)
+{
+    struct Case {
+        int from, to, selected;
+        bool moved;
+        const char* order;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {0, 2, 1, true, "BCA", 0},
+        {0, 2, 0, true, "BCA", 2},
+        {0, 1, 2, true, "BAC", 2},
+        {2, 0, 0, true, "CAB", 1},
+        {2, 0, 2, true, "CAB", 0},
+        {0, 2, -1, true, "BCA", -1},
+        {1, 1, 1, true, "ABC", 1},
+        {0, 3, 0, false, "ABC", 0},
+        {-1, 0, 0, false, "ABC", 0},
+    };
+    for (const Case& c : cases) {
+        CNICProfileManager manager;
+        Fill(manager, "ABC");
+        SelectIndex(manager, c.selected);
+        EXPECT_EQ(manager.Move(c.from, c.to), c.moved) << c.from << "->" << c.to;
+        EXPECT_EQ(Order(manager), c.order) << c.from << "->" << c.to;
+        EXPECT_EQ(StoredOrder(), c.order) << c.from << "->" << c.to;
+        EXPECT_EQ(manager.GetSelectedIndex(), c.selectedAfter) << c.from << "->" << c.to << " from " << c.selected;
+    }
+}
+
+TEST_F(CNICProfileManagerTest, DeleteSelectsTheEntryThatTakesItsPlace)
+{
+    struct Case {
+        const char* letters;
+        const char* deleted;
+        const char* order;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"ABC", "C", "AB", 1},
+        {"ABC", "A", "BC", 0},
+        {"ABC", "B", "AC", 1},
+        {"A", "A", "", -1},
+    };
+    for (const Case& c : cases) {
+        CNICProfileManager manager;
+        Fill(manager, c.letters);
+        manager.Delete(Named(c.deleted));
+        EXPECT_EQ(Order(manager), c.order) << c.deleted;
+        EXPECT_EQ(StoredOrder(), c.order) << c.deleted;
+        EXPECT_EQ(manager.GetSelectedIndex(), c.selectedAfter) << c.deleted;
+    }
+    CNICProfileManager manager;
+    Fill(manager, "AB");
+    manager.Delete(Named("Z"));
+    EXPECT_EQ(Order(manager), "AB");
+    EXPECT_EQ(manager.GetSelectedIndex(), 0);
+}
+
+TEST_F(CNICProfileManagerTest, ProfileWithoutNameIsFoundByNetworkModeAndSsid)
+{
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    CNICProfile adHoc = Named("", "cafe");
+    adHoc.NetworkMode = CNICProfile::kAdHoc;
+    manager.AddOrReplace(adHoc, -1);
+    manager.AddOrReplace(Named("Named", "cafe"), -1);
+    manager.AddOrReplace(Named("Other", "home"), -1);
+    EXPECT_EQ(manager.Find(Named("", "cafe")), 1); // the named one: names do not matter here
+    EXPECT_EQ(manager.Find(adHoc), 2);
+    EXPECT_EQ(manager.Find(Named("", "elsewhere")), -1);
+    EXPECT_EQ(manager.FindByModeAndSsid(CNICProfile::kInfrastructure, "cafe", 2), -1);
+}
+
+TEST_F(CNICProfileManagerTest, WorkingProfileMovesToTheTopOnlyWithoutAutomaticSelection)
+{
+    CNICProfileManager manager;
+    Fill(manager, "ABC");
+    EXPECT_TRUE(manager.SetWorkingProfile(Named("C"), true));
+    EXPECT_EQ(Order(manager), "CAB");
+    EXPECT_EQ(manager.GetWorkingProfile().ProfileName, "C");
+
+    manager.SetProfilePolicy(1);
+    EXPECT_TRUE(manager.SetWorkingProfile(Named("B"), true));
+    EXPECT_EQ(Order(manager), "CAB");
+    EXPECT_EQ(manager.GetWorkingProfile().ProfileName, "B");
+}
+
+TEST_F(CNICProfileManagerTest, StoredSettingsComeBack)
+{
+    {
+        CNICProfileManager manager;
+        Fill(manager, "ABC");
+        manager.SetProfilePolicy(2);
+        SelectIndex(manager, 1);
+        manager.GetProfile(2).SSID = "changed in memory"; // written by the closing save
+    }
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    EXPECT_EQ(Order(manager), "ABC");
+    EXPECT_EQ(manager.GetProfilePolicy(), 2);
+    EXPECT_EQ(manager.GetSelectedIndex(), 1);
+    EXPECT_EQ(manager.GetProfile(2).SSID, "changed in memory");
+}
+
+TEST_F(CNICProfileManagerTest, StoredSettingsOutOfRange)
+{
+    StoredValueProbe(kProfiles, StoredValueProbe::ForWriting).Put("ProfilePolicy", 3).Put("Selected Profile", 7);
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    EXPECT_EQ(manager.GetProfilePolicy(), 0);
+    EXPECT_EQ(manager.GetSelectedIndex(), 7);
+    manager.GetWorkingProfile().ProfileName = "working";
+    EXPECT_EQ(manager.GetSelectedProfile().ProfileName, "working");
+
+    manager.SetProfilePolicy(5);
+    EXPECT_EQ(manager.GetProfilePolicy(), 0);
+    manager.SetProfilePolicy(1);
+    EXPECT_EQ(StoredValueProbe(kProfiles).Number("ProfilePolicy"), 1);
+}
+
+TEST_F(CNICProfileManagerTest, GetProfileOutsideTheListGivesTheFirst)
+{
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    CNICProfile& added = manager.GetProfile(5);
+    EXPECT_EQ(manager.Count(), 1);
+    EXPECT_TRUE(added.IsEqual(CNICProfile()));
+    manager.AddOrReplace(Named("A"), -1);
+    EXPECT_EQ(manager.GetProfile(-1).ProfileName, "A");
+}
+
+TEST_F(CNICProfileManagerTest, InsertDefaultSelectsTheNewEntry)
+{
+    CNICProfileManager manager;
+    Fill(manager, "AB");
+    manager.InsertDefault(1).ProfileName = "N";
+    EXPECT_EQ(manager.GetSelectedIndex(), 1);
+    manager.InsertDefault(-1).ProfileName = "M";
+    EXPECT_EQ(manager.GetSelectedIndex(), 3);
+    EXPECT_EQ(Order(manager), "ANBM");
+    EXPECT_EQ(manager.Count(), 4);
+}
+
+TEST_F(CNICProfileManagerTest, NextCheckedSkipsUncheckedProfiles)
+{
+    CNICProfileManager manager;
+    Fill(manager, "ABCD");
+    manager.GetProfile(1).IsChecked = 0;
+    manager.GetProfile(3).IsChecked = 0;
+    EXPECT_EQ(manager.NextChecked(-1), 0);
+    EXPECT_EQ(manager.NextChecked(0), 2);
+    EXPECT_EQ(manager.NextChecked(2), -1);
+}
+
+TEST_F(CNICProfileManagerTest, NothingIsStoredWithoutAStorePath)
+{
+    CNICProfileManager manager;
+    EXPECT_FALSE(manager.SaveAll(false));
+    manager.Initialize("");
+    manager.AddOrReplace(Named("A"), -1);
+    EXPECT_FALSE(StoredValueProbe(kProfiles).KeyExists());
+}
+
+// The exit status of a child process that runs body; the parent opens no
+// registry connection of this root before the children are done, so none is
+// shared across fork.
+int ExitStatusOfChild(const std::function<void()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The number of registry writes a full save makes, counted on a save that is rolled back.
+int WritesOfAFullSave(CNICProfileManager& manager)
+{
+    int writes = 0;
+    RegistryDatabase::SetWriteHook([&writes] { ++writes; });
+    {
+        RegistryTransaction rolledBack;
+        manager.SaveAll(false);
+    }
+    RegistryDatabase::SetWriteHook(nullptr);
+    return writes;
+}
+
+TEST_F(CNICProfileManagerTest, SaveCutShortLeavesThePreviousProfiles)
+{
+    constexpr int kInterrupted = 42;
+    CNICProfile secured = Named("S", "secured");
+    secured.UsePrivacy = 1;
+    secured.SetPassphrase("MyWirelessPassphrase", 104);
+    const std::vector<CNICProfile> previous = {Named("A"), secured, Named("C")};
+
+    ASSERT_EQ(ExitStatusOfChild([&] {
+        CNICProfileManager manager;
+        manager.Initialize(kStore);
+        for (auto profile = previous.rbegin(); profile != previous.rend(); ++profile)
+            manager.AddOrReplace(*profile, -1);
+        SelectIndex(manager, 1);
+        _exit(0);
+    }),
+              0);
+    ASSERT_EQ(ExitStatusOfChild([&] {
+        CNICProfileManager manager;
+        manager.Initialize(kStore);
+        manager.GetProfile(0).SSID = "changed";
+        manager.GetProfile(2).ProfileName = "renamed";
+        const int cut = WritesOfAFullSave(manager) / 2;
+        RegistryDatabase::SetWriteHook([cut, writes = 0]() mutable {
+            if (++writes == cut)
+                _exit(kInterrupted);
+        });
+        manager.SaveAll(false);
+        _exit(0);
+    }),
+              kInterrupted);
+
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    ASSERT_EQ(manager.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(manager.GetProfile(i).IsEqual(previous[i])) << i;
+    EXPECT_EQ(manager.GetSelectedIndex(), 1);
+}
+
+TEST(ProfileStorePathTest, NamesTheApplicationAndTheAdapter)
+{
+    EXPECT_EQ(ProfileStorePath("RX40", "MX-10 #2"), "\\Software\\TRELVO, Inc.\\RX40\\MX-10 #2");
+}
+
+} // namespace

@@ -9,3 +9,4 @@ int RunWepKeyCommand(const std::vector<std::string>& args);
 int RunProtectCommand(const std::vector<std::string>& args);
 int RunUnprotectCommand(const std::vector<std::string>& args);
 int RunRegCommand(const std::vector<std::string>& args);
+int RunProfileCommand(const std::vector<std::string>& args);

@@ -19,6 +19,7 @@ const Command commands[] = {
     {"protect", RunProtectCommand, "protect TEXT                        the stored form of a secret"},
     {"unprotect", RunUnprotectCommand, "unprotect STORED                    a stored secret back as text"},
     {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)"},
+    {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)"},
 };
 
 void PrintUsage(std::FILE* out)

@@ -1,0 +1,531 @@
+// rx40ctl profile list|show|add|delete: an adapter's stored profiles, in the
+// same store the window uses.
+#include <charconv>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "ctl/Commands.h"
+#include "platform/RegistryTransaction.h"
+#include "profiles/CNICProfileManager.h"
+#include "profiles/IPAddress.h"
+#include "profiles/WepKeyGenerator.h"
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kApplicationName = "RX40";
+constexpr std::int32_t kNicTypeMx10 = 6;
+constexpr std::size_t kMaxSsidLength = 32;
+constexpr const char* kHiddenSecret = "********";
+
+constexpr const char* kUsage =
+    "usage: rx40ctl profile list --adapter NAME\n"
+    "       rx40ctl profile show --adapter NAME PROFILE [--show-secrets]\n"
+    "       rx40ctl profile add --adapter NAME --name N [--ssid S] [--adhoc [--channel C]]\n"
+    "           [--wep-key HEX [--key-index 1-4] | --wep-passphrase P [--bits 40|104]\n"
+    "            | --wpa-psk PASSPHRASE [--cipher tkip|aes]]\n"
+    "           [--ip ADDRESS[/MASK]]... [--gateway G]... [--dns D]...\n"
+    "       rx40ctl profile delete --adapter NAME PROFILE\n"
+    "PROFILE is a list index or a profile name; MASK is dotted or a prefix length.\n";
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    bool repeatable;
+};
+
+// Options by name, each with its values in command-line order (a flag has one
+// empty value), and the other words.
+struct ParsedArgs {
+    std::map<std::string, std::vector<std::string>> options;
+    std::vector<std::string> positional;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    std::string Value(const std::string& name) const { return Has(name) ? options.at(name).front() : std::string(); }
+    std::vector<std::string> Values(const std::string& name) const
+    {
+        return Has(name) ? options.at(name) : std::vector<std::string>();
+    }
+};
+
+// Nothing for an unknown option, a missing value or a repeated single option.
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> allowed)
+{
+    ParsedArgs parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(word);
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : allowed)
+            if (word == candidate.name)
+                spec = &candidate;
+        if (!spec || (spec->takesValue && i + 1 == args.size()) || (parsed.Has(word) && !spec->repeatable))
+            return std::nullopt;
+        parsed.options[word].push_back(spec->takesValue ? args[++i] : std::string());
+    }
+    return parsed;
+}
+
+int Fail(const std::string& message)
+{
+    std::cerr << "rx40ctl profile: " << message << '\n';
+    return kExitError;
+}
+
+int UsageError()
+{
+    std::cerr << kUsage;
+    return kExitUsage;
+}
+
+std::optional<int> ParseDecimal(const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Dotted text in its plain form only ("10.0.0.1", not "010.0.0.1" or "10.0.0.1x").
+std::optional<std::uint32_t> ParseAddress(const std::string& text)
+{
+    const std::uint32_t address = ParseDottedAddress(text);
+    if (address == 0 || FormatDottedAddress(address) != text)
+        return std::nullopt;
+    return address;
+}
+
+// A dotted mask or a prefix length of 1 to 32.
+std::optional<std::uint32_t> ParseMask(const std::string& text)
+{
+    if (text.find('.') != std::string::npos)
+        return ParseAddress(text);
+    const std::optional<int> prefix = ParseDecimal(text);
+    if (!prefix || *prefix < 1 || *prefix > 32)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(0xFFFFFFFFull << (32 - *prefix));
+}
+
+// ADDRESS or ADDRESS/MASK; without a mask, the address's class mask.
+std::optional<VexaIPAndMask> ParseAddressAndMask(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    const std::optional<std::uint32_t> address = ParseAddress(text.substr(0, slash));
+    if (!address)
+        return std::nullopt;
+    const std::optional<std::uint32_t> netmask =
+        slash == std::string::npos ? DefaultMaskFor(*address) : ParseMask(text.substr(slash + 1));
+    if (!netmask || *netmask == 0)
+        return std::nullopt;
+    return VexaIPAndMask{*address, *netmask};
+}
+
+// The profile a list index or a profile name stands for, or -1.
+int ResolveProfile(CNICProfileManager& manager, const std::string& text)
+{
+    const std::optional<int> index = ParseDecimal(text);
+    if (index && *index >= 0 && *index < manager.Count())
+        return *index;
+    return manager.FindByName(text);
+}
+
+// Runs work on the adapter's profiles inside one registry write group:
+// committed when the work succeeds and changes the store; rolled back for a
+// view, since the manager writes its list back when it is destroyed.
+int WithProfiles(const std::string& adapter, bool changesStore, const std::function<int(CNICProfileManager&)>& work)
+{
+    RegistryTransaction group;
+    int result = 0;
+    {
+        CNICProfileManager manager;
+        manager.Initialize(ProfileStorePath(kApplicationName, adapter));
+        result = work(manager);
+    }
+    if (changesStore && result == 0 && !group.Commit())
+        return Fail("could not write the profile store");
+    return result;
+}
+
+// ---- show ----
+
+using Field = std::pair<std::string, std::string>;
+
+std::string Shown(const std::string& secret, bool showSecrets)
+{
+    return showSecrets || secret.empty() ? secret : kHiddenSecret;
+}
+
+// A key's bytes as hexadecimal digits, however it was entered.
+std::string HexKey(std::int32_t keyType, std::string text)
+{
+    if (keyType != kKeyTypeHex)
+        BytesToHex(text);
+    return text;
+}
+
+void AddProfileFields(const CNICProfile& profile, std::vector<Field>& fields)
+{
+    const std::pair<const char*, std::int32_t> numbers[] = {
+        {"DirectLink", profile.DirectLink},
+        {"Compression ", profile.Compression},
+        {"Contentination", profile.Contentination},
+        {"PiggyBack", profile.PiggyBack},
+        {"NICType", profile.NICType},
+        {"IsChecked", profile.IsChecked},
+    };
+    for (const auto& [name, value] : numbers)
+        fields.emplace_back(name, std::to_string(value));
+    fields.emplace_back("ProfileName", profile.ProfileName);
+    fields.emplace_back("SSID", profile.SSID);
+    const std::pair<const char*, std::int32_t> radio[] = {
+        {"NetworkMode", profile.NetworkMode},
+        {"NetworkTypesDesired", profile.NetworkTypesDesired},
+        {"StartAdhocNetworkType", profile.StartAdhocNetworkType},
+        {"DSChannel", profile.DSChannel},
+        {"TXRate", profile.TXRate},
+        {"TXPower", profile.TXPower},
+        {"PowerMode", profile.PowerMode},
+        {"FragmentThreshold", profile.FragmentThreshold},
+        {"RTSThreshold", profile.RTSThreshold},
+        {"Preamble", profile.Preamble},
+        {"NitroTime", profile.NitroTime},
+        {"OutDoorEnable", profile.OutDoorEnable},
+        {"UsePrivacy", profile.UsePrivacy},
+    };
+    for (const auto& [name, value] : radio)
+        fields.emplace_back(name, std::to_string(value));
+}
+
+void AddWepFields(const CNICProfile& profile, bool showSecrets, std::vector<Field>& fields)
+{
+    fields.emplace_back("AuthenticationMode", std::to_string(profile.GetAuthenticationMode()));
+    fields.emplace_back("DefaultKeyID", std::to_string(profile.GetDefaultKeyIndex()));
+    std::string passphrase;
+    const int keyBits = profile.GetPassphrase(passphrase);
+    fields.emplace_back("PassPhrass", Shown(passphrase, showSecrets));
+    fields.emplace_back("PassPhrassKeyBitSize", std::to_string(keyBits));
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
+        std::int32_t keyType = kKeyTypeHex;
+        std::string text;
+        if (!profile.GetKeyText(k, keyType, text))
+            continue;
+        const std::string name = "Key" + std::to_string(k);
+        fields.emplace_back(name, Shown(HexKey(keyType, text), showSecrets));
+        fields.emplace_back(name + "Type", std::to_string(keyType));
+    }
+}
+
+void AddIpFields(const CNICProfile& profile, std::vector<Field>& fields)
+{
+    fields.emplace_back("IPSettingEnabled", std::to_string(profile.Enabled));
+    fields.emplace_back("DHCP", std::to_string(profile.DHCP));
+    for (std::size_t i = 0; i < profile.Addresses.size(); ++i) {
+        fields.emplace_back("IPAddress" + std::to_string(i), FormatDottedAddress(profile.Addresses[i].address));
+        fields.emplace_back("IPMask" + std::to_string(i), FormatDottedAddress(profile.Addresses[i].netmask));
+    }
+    const std::pair<const char*, const std::vector<std::uint32_t>*> lists[] = {
+        {"Geteway", &profile.Gateways},
+        {"DNS", &profile.DnsServers},
+    };
+    for (const auto& [prefix, addresses] : lists)
+        for (std::size_t i = 0; i < addresses->size(); ++i)
+            fields.emplace_back(prefix + std::to_string(i), FormatDottedAddress((*addresses)[i]));
+}
+
+void AddWpaFields(const CNICProfile& profile, bool showSecrets, std::vector<Field>& fields)
+{
+    const std::pair<const char*, std::int32_t> numbers[] = {
+        {"WPAType", profile.GetWpaType()},
+        {"IsWPAEnabled", profile.IsWPAEnabled},
+        {"Is8021XEnabled", profile.Is8021XEnabled},
+        {"WPAUseUniqueKey", profile.WPAUseUniqueKey},
+        {"WPAEncryptionStatus", profile.GetWpaEncryptionStatus()},
+        {"WPAAuthenticationMode", profile.GetWpaAuthenticationMode()},
+    };
+    for (const auto& [name, value] : numbers)
+        fields.emplace_back(name, std::to_string(value));
+    std::string pskPassphrase;
+    profile.GetPskPassphrase(pskPassphrase);
+    std::int32_t keyType = kKeyTypeHex;
+    std::string uniqueKey;
+    if (profile.GetUniqueKeyText(keyType, uniqueKey))
+        uniqueKey = HexKey(keyType, uniqueKey);
+    const std::pair<const char*, std::string> texts[] = {
+        {"User Name", profile.UserName},
+        {"WPAPassword", Shown(profile.WPAPassword, showSecrets)},
+        {"Certificate Name", profile.CertificateName},
+        {"CA Name", profile.CAName},
+        {"Domain Name", profile.DomainName},
+        {"Login Name", profile.LoginName},
+        {"WPAPSKPassphrase", Shown(pskPassphrase, showSecrets)},
+        {"WPAUniqueKey", Shown(uniqueKey, showSecrets)},
+    };
+    for (const auto& [name, value] : texts)
+        fields.emplace_back(name, value);
+    fields.emplace_back("WPAVerifyCertAuth", std::to_string(profile.WPAVerifyCertAuth));
+}
+
+// ---- add ----
+
+bool ApplyNetwork(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    profile.ProfileName = args.Value("--name");
+    if (profile.ProfileName.empty()) {
+        error = "--name: the name is empty";
+        return false;
+    }
+    profile.SSID = args.Value("--ssid");
+    if (profile.SSID.size() > kMaxSsidLength) {
+        error = "--ssid: a network name has at most 32 characters";
+        return false;
+    }
+    if (!args.Has("--adhoc"))
+        return true;
+    profile.NetworkMode = CNICProfile::kAdHoc;
+    if (!args.Has("--channel"))
+        return true;
+    const std::optional<int> channel = ParseDecimal(args.Value("--channel"));
+    if (!channel || *channel < 1 || *channel > 255) {
+        error = "--channel: '" + args.Value("--channel") + "' is not a channel number";
+        return false;
+    }
+    profile.DSChannel = static_cast<std::uint8_t>(*channel);
+    return true;
+}
+
+bool ApplyWepKey(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    const std::string key = args.Value("--wep-key");
+    const std::optional<int> keyIndex = args.Has("--key-index") ? ParseDecimal(args.Value("--key-index")) : 1;
+    if (!keyIndex || *keyIndex < 1 || *keyIndex > 4) {
+        error = "--key-index: '" + args.Value("--key-index") + "' is not a key number from 1 to 4";
+        return false;
+    }
+    if (!IsHexText(key) || !profile.SetKeyText(*keyIndex - 1, kKeyTypeHex, key)
+        || !profile.SetDefaultKeyIndex(*keyIndex - 1)) {
+        error = "--wep-key: '" + key + "' is not a key of 10, 26, 32 or 58 hexadecimal digits";
+        return false;
+    }
+    profile.UsePrivacy = 1;
+    return true;
+}
+
+bool ApplyWepPassphrase(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    const std::string bits = args.Has("--bits") ? args.Value("--bits") : "104";
+    if (bits != "40" && bits != "104") {
+        error = "--bits: '" + bits + "' is not 40 or 104";
+        return false;
+    }
+    const int keyBits = bits == "40" ? kWepKeyBits40 : kWepKeyBits104;
+    std::string passphrase;
+    if (!profile.SetPassphrase(args.Value("--wep-passphrase"), keyBits)
+        || profile.GetPassphrase(passphrase) == 0) {
+        error = "--wep-passphrase: the passphrase is empty";
+        return false;
+    }
+    profile.UsePrivacy = 1;
+    return true;
+}
+
+// As the Settings page sets up WPA-PSK.
+bool ApplyWpaPsk(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    const std::string cipher = args.Has("--cipher") ? args.Value("--cipher") : "tkip";
+    if (cipher != "tkip" && cipher != "aes") {
+        error = "--cipher: '" + cipher + "' is not tkip or aes";
+        return false;
+    }
+    profile.UsePrivacy = 1;
+    profile.IsWPAEnabled = 1;
+    profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
+    profile.Is8021XEnabled = 1;
+    profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    profile.SetWpaEncryptionStatus(cipher == "aes" ? CNICProfileWPA::kEncryptionAes : CNICProfileWPA::kEncryptionTkip);
+    if (!profile.SetPskPassphrase(args.Value("--wpa-psk"))) {
+        error = "--wpa-psk: a passphrase has 8 to 63 characters or 64 hexadecimal digits";
+        return false;
+    }
+    return true;
+}
+
+bool ApplySecurity(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    if (args.Has("--wep-key"))
+        return ApplyWepKey(args, profile, error);
+    if (args.Has("--wep-passphrase"))
+        return ApplyWepPassphrase(args, profile, error);
+    if (args.Has("--wpa-psk"))
+        return ApplyWpaPsk(args, profile, error);
+    return true;
+}
+
+bool ApplyAddressList(const ParsedArgs& args, const char* option, std::vector<std::uint32_t>& list, std::string& error)
+{
+    for (const std::string& text : args.Values(option)) {
+        const std::optional<std::uint32_t> address = ParseAddress(text);
+        if (!address) {
+            error = std::string(option) + ": '" + text + "' is not an address";
+            return false;
+        }
+        list.push_back(*address);
+    }
+    return true;
+}
+
+// Any address, gateway or DNS server means static IP settings.
+bool ApplyIp(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    if (!args.Has("--ip") && !args.Has("--gateway") && !args.Has("--dns"))
+        return true;
+    profile.Enabled = 1;
+    profile.DHCP = 0;
+    for (const std::string& text : args.Values("--ip")) {
+        const std::optional<VexaIPAndMask> entry = ParseAddressAndMask(text);
+        if (!entry) {
+            error = "--ip: '" + text + "' is not ADDRESS/MASK";
+            return false;
+        }
+        profile.Addresses.push_back(*entry);
+    }
+    return ApplyAddressList(args, "--gateway", profile.Gateways, error)
+        && ApplyAddressList(args, "--dns", profile.DnsServers, error);
+}
+
+// Options that only make sense together with another, or not together.
+bool AddOptionsFitTogether(const ParsedArgs& args)
+{
+    const int securityChoices = args.Has("--wep-key") + args.Has("--wep-passphrase") + args.Has("--wpa-psk");
+    const std::pair<const char*, const char*> needs[] = {
+        {"--channel", "--adhoc"},
+        {"--key-index", "--wep-key"},
+        {"--bits", "--wep-passphrase"},
+        {"--cipher", "--wpa-psk"},
+    };
+    for (const auto& [option, needed] : needs)
+        if (args.Has(option) && !args.Has(needed))
+            return false;
+    return securityChoices <= 1 && args.Has("--name");
+}
+
+// ---- subcommands ----
+
+int RunList(const ParsedArgs& args)
+{
+    return WithProfiles(args.Value("--adapter"), false, [](CNICProfileManager& manager) {
+        for (int i = 0; i < manager.Count(); ++i) {
+            const CNICProfile& profile = manager.GetProfile(i);
+            std::cout << i << '\t' << profile.ProfileName << '\t' << profile.SSID << '\n';
+        }
+        return 0;
+    });
+}
+
+int RunShow(const ParsedArgs& args)
+{
+    const bool showSecrets = args.Has("--show-secrets");
+    return WithProfiles(args.Value("--adapter"), false, [&](CNICProfileManager& manager) {
+        const int index = ResolveProfile(manager, args.positional.front());
+        if (index < 0)
+            return Fail("no profile '" + args.positional.front() + "'");
+        const CNICProfile& profile = manager.GetProfile(index);
+        std::vector<Field> fields;
+        AddProfileFields(profile, fields);
+        AddWepFields(profile, showSecrets, fields);
+        AddIpFields(profile, fields);
+        AddWpaFields(profile, showSecrets, fields);
+        for (const auto& [name, value] : fields)
+            std::cout << name << '=' << value << '\n';
+        return 0;
+    });
+}
+
+int RunAdd(const ParsedArgs& args)
+{
+    if (!AddOptionsFitTogether(args))
+        return UsageError();
+    CNICProfile profile;
+    profile.NICType = kNicTypeMx10;
+    profile.Reset();
+    std::string error;
+    if (!ApplyNetwork(args, profile, error) || !ApplySecurity(args, profile, error) || !ApplyIp(args, profile, error))
+        return Fail(error);
+    return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
+        manager.AddOrReplace(profile, -1);
+        return 0;
+    });
+}
+
+int RunDelete(const ParsedArgs& args)
+{
+    return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
+        const int index = ResolveProfile(manager, args.positional.front());
+        if (index < 0)
+            return Fail("no profile '" + args.positional.front() + "'");
+        const CNICProfile deleted = manager.GetProfile(index);
+        manager.Delete(deleted);
+        return 0;
+    });
+}
+
+struct Subcommand {
+    const char* name;
+    std::vector<OptionSpec> options;
+    std::size_t positionalCount;
+    int (*run)(const ParsedArgs& args);
+};
+
+const OptionSpec kAdapter{"--adapter", true, false};
+
+const Subcommand kSubcommands[] = {
+    {"list", {kAdapter}, 0, RunList},
+    {"show", {kAdapter, {"--show-secrets", false, false}}, 1, RunShow},
+    {"add",
+     {kAdapter,
+      {"--name", true, false},
+      {"--ssid", true, false},
+      {"--adhoc", false, false},
+      {"--channel", true, false},
+      {"--wep-key", true, false},
+      {"--key-index", true, false},
+      {"--wep-passphrase", true, false},
+      {"--bits", true, false},
+      {"--wpa-psk", true, false},
+      {"--cipher", true, false},
+      {"--ip", true, true},
+      {"--gateway", true, true},
+      {"--dns", true, true}},
+     0,
+     RunAdd},
+    {"delete", {kAdapter}, 1, RunDelete},
+};
+
+} // namespace
+
+int RunProfileCommand(const std::vector<std::string>& args)
+{
+    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (args.empty() || args.front() != subcommand.name)
+            continue;
+        const std::optional<ParsedArgs> parsed =
+            ParseArgs(std::vector<std::string>(args.begin() + 1, args.end()), subcommand.options);
+        if (!parsed || parsed->positional.size() != subcommand.positionalCount || parsed->Value("--adapter").empty())
+            return UsageError();
+        return subcommand.run(*parsed);
+    }
+    return UsageError();
+}

@@ -50,6 +50,10 @@ std::string CNICProfileManager::ProfileKey(std::size_t index) const
 // A stored selection is taken without a range test; a policy out of range is ignored.
 bool CNICProfileManager::LoadAll()
 {
+    // One group for all the reads: they see one state of the store, even while
+    // another process saves it, and run as one database transaction. Nothing
+    // is written, so nothing is committed.
+    RegistryTransaction snapshot;
     std::vector<std::string> names;
     {
         CRegistry registry;

@@ -1,0 +1,107 @@
+// The profile store: a full save of 100 profiles and loading them into a
+// fresh manager, as the window does when an adapter attaches.
+#include "platform/MachineRoot.h"
+#include "profiles/CNICProfileManager.h"
+#include "profiles/IPAddress.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kProfileCount = 100;
+const std::string kStore = ProfileStorePath("RX40", "Bench Adapter");
+
+struct BenchRoot {
+    BenchRoot()
+    {
+        path = std::filesystem::temp_directory_path() / ("rx40-profile-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        MachineRoot::Use(path);
+    }
+    ~BenchRoot() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+BenchRoot& Root()
+{
+    static BenchRoot root;
+    return root;
+}
+
+// A mix of open, WEP, WPA-PSK and static-IP profiles.
+CNICProfile SampleProfile(int i)
+{
+    CNICProfile profile;
+    profile.NICType = 6;
+    profile.Reset();
+    profile.ProfileName = "Profile " + std::to_string(i);
+    profile.SSID = "network-" + std::to_string(i);
+    switch (i % 4) {
+    case 1:
+        profile.UsePrivacy = 1;
+        profile.SetPassphrase("passphrase " + std::to_string(i), 104);
+        break;
+    case 2:
+        profile.UsePrivacy = 1;
+        profile.IsWPAEnabled = 1;
+        profile.Is8021XEnabled = 1;
+        profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
+        profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+        profile.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionTkip);
+        profile.SetPskPassphrase("pre-shared key " + std::to_string(i));
+        break;
+    case 3:
+        profile.Enabled = 1;
+        profile.DHCP = 0;
+        profile.Addresses = {{ParseDottedAddress("192.168.1.10"), ParseDottedAddress("255.255.255.0")}};
+        profile.Gateways = {ParseDottedAddress("192.168.1.1")};
+        profile.DnsServers = {ParseDottedAddress("192.168.1.2")};
+        break;
+    default:
+        break;
+    }
+    return profile;
+}
+
+// A manager on the store holding kProfileCount profiles.
+std::unique_ptr<CNICProfileManager> FilledManager()
+{
+    auto manager = std::make_unique<CNICProfileManager>();
+    manager->Initialize(kStore);
+    while (manager->Count() < kProfileCount)
+        manager->InsertDefault(-1) = SampleProfile(manager->Count());
+    manager->SaveAll(false);
+    return manager;
+}
+
+void BM_ProfileSaveAll100(benchmark::State& state)
+{
+    Root();
+    const std::unique_ptr<CNICProfileManager> manager = FilledManager();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager->SaveAll(false));
+    state.SetItemsProcessed(state.iterations() * kProfileCount);
+}
+BENCHMARK(BM_ProfileSaveAll100)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileLoadAll100(benchmark::State& state)
+{
+    Root();
+    FilledManager();
+    for (auto _ : state) {
+        auto manager = std::make_unique<CNICProfileManager>();
+        manager->Initialize(kStore);
+        benchmark::DoNotOptimize(manager->Count());
+        state.PauseTiming();
+        manager.reset(); // its closing full save is not part of loading
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kProfileCount);
+}
+BENCHMARK(BM_ProfileLoadAll100)->Unit(benchmark::kMillisecond);
+
+} // namespace

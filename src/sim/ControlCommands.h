@@ -1,0 +1,49 @@
+// The simulator's control commands, one text line each, answered by one line:
+// "ok" (with details for status) or "error: ...".
+//
+//   unplug | plug | status
+//   set-signal BSSID DBM | add-network JSON | remove-network BSSID
+//   fail-oid OID [off] | delay-oid OID MS      (OID as 0x hex or decimal)
+#pragma once
+#include "sim/OidFaults.h"
+#include "sim/RadioEnvironment.h"
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Pulling the adapter out and putting it back in.
+class AdapterPlug {
+public:
+    virtual ~AdapterPlug() = default;
+    virtual bool Plug(std::string& error) = 0;
+    virtual void Unplug() = 0;
+    virtual bool IsPlugged() const = 0;
+};
+
+class ControlCommands {
+public:
+    ControlCommands(RadioEnvironment& radio, OidFaults& faults, AdapterPlug& plug) : radio_(radio), faults_(faults), plug_(plug) {}
+
+    std::string Execute(const std::string& line);
+
+    // Whether the words make a command of the right shape; usage tells the forms.
+    static bool IsWellFormed(const std::vector<std::string>& words);
+    static const char* Usage();
+    static bool ParseOid(const std::string& text, std::uint32_t& oid);
+
+private:
+    std::string SetSignal(const std::vector<std::string>& words);
+    std::string AddNetwork(const std::string& json);
+    std::string RemoveNetwork(const std::vector<std::string>& words);
+    std::string FailOid(const std::vector<std::string>& words);
+    std::string DelayOid(const std::vector<std::string>& words);
+    std::string Status() const;
+
+    RadioEnvironment& radio_;
+    OidFaults& faults_;
+    AdapterPlug& plug_;
+};
+
+} // namespace sim

@@ -1,0 +1,40 @@
+// Installs the adapter as the host's plug-and-play and the vendor's installer
+// would, for the host OS class in effect: the adapter's key under the network
+// class (or, on NT 4.0, the network card entry and the driver's service key),
+// its parameter descriptions, the installer's country key and the driver file
+// with its version and date. Running it again over an installation updates
+// it; nothing is ever removed (an unplugged adapter keeps its key).
+#pragma once
+#include "sim/Scenario.h"
+
+#include <filesystem>
+#include <string>
+
+namespace sim {
+
+class AdapterInstaller {
+public:
+    static constexpr const char* kNetClassGuid = "{4D36E972-E325-11CE-BFC1-08002BE10318}";
+    static constexpr const char* kInstallerKey = "SOFTWARE\\TRELVO\\RX40";
+
+    explicit AdapterInstaller(AdapterSettings adapter) : adapter_(std::move(adapter)) {}
+
+    bool Install(std::string& error) const;
+
+    // The name the request library opens the adapter by on this host:
+    // the GUID (2000, XP), the service name (NT 4.0) or the instance (98, Me).
+    std::string AdapterName() const;
+    // The adapter's key under HKEY_LOCAL_MACHINE.
+    std::string AdapterKey() const;
+    std::filesystem::path DriverPath() const;
+    // The installer's text for the country ("DomainDesc").
+    std::string DomainDescription() const;
+
+private:
+    bool WriteRegistry() const;
+    bool WriteDriverFile(std::string& error) const;
+
+    AdapterSettings adapter_;
+};
+
+} // namespace sim

@@ -1,0 +1,219 @@
+// The rx40-sim program as tests and users start it: the ready line, one
+// simulator per machine root, clean exits on SIGTERM, one-line errors for bad
+// scenario files, and the ctl command's exit codes. Every wait is bounded.
+#include "SimSocketClient.h"
+#include "TempMachineRoot.h"
+
+#include "platform/NdisOids.h"
+#include "profiles/CRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process with its output on pipes.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), RX40SIM_PATH);
+        int out[2], err[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~Program()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+        close(err_);
+    }
+
+    std::optional<std::string> OutputLine(std::chrono::milliseconds deadline = 10s)
+    {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (output_.find('\n') == std::string::npos)
+            if (!ReadFrom(out_, output_, until))
+                return std::nullopt;
+        std::string line = output_.substr(0, output_.find('\n'));
+        output_.erase(0, line.size() + 1);
+        return line;
+    }
+
+    // The exit code once the program ends (both pipes closed); -1 when it does not in time.
+    int Wait(std::chrono::milliseconds deadline = 10s)
+    {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (ReadFrom(out_, output_, until) || ReadFrom(err_, errors_, until)) {
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    void Signal(int signal) const { kill(pid_, signal); }
+    const std::string& Output() const { return output_; }
+    const std::string& Errors() const { return errors_; }
+
+private:
+    // False at end of stream or deadline.
+    static bool ReadFrom(int fd, std::string& into, std::chrono::steady_clock::time_point until)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        char buffer[4096];
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count > 0)
+            into.append(buffer, static_cast<std::size_t>(count));
+        return count > 0;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string output_;
+    std::string errors_;
+};
+
+struct Finished {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Finished RunToEnd(std::vector<std::string> args)
+{
+    Program program(std::move(args));
+    const int code = program.Wait();
+    return {code, program.Output(), program.Errors()};
+}
+
+class SimProcessTest : public ::testing::Test {
+protected:
+    std::vector<std::string> WithRoot(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--root", root.path().string()});
+        return args;
+    }
+    std::filesystem::path File(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path file = root.path() / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    TempMachineRoot root;
+};
+
+TEST_F(SimProcessTest, ServesUntilTerminatedAndKeepsTheInstallation)
+{
+    const std::string guid = "{7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}";
+    const std::filesystem::path socket = root.path() / "run" / (guid + ".sock");
+    Program simulator(WithRoot({"--demo"}));
+    ASSERT_EQ("rx40-sim: serving " + guid + " on " + socket.string(), simulator.OutputLine().value_or("(no ready line)"));
+
+    simtest::Socket client(socket);
+    ASSERT_TRUE(client.SendRequest(simtest::QueryRequest(OID_802_3_CURRENT_ADDRESS, 6)));
+    EXPECT_TRUE(client.ReceiveReply());
+
+    const Finished second = RunToEnd(WithRoot({"--demo"}));
+    EXPECT_EQ(1, second.code);
+    EXPECT_NE(std::string::npos, second.err.find("another rx40-sim is already running")) << second.err;
+
+    simulator.Signal(SIGTERM);
+    EXPECT_EQ(0, simulator.Wait());
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "run" / "rx40-sim.ctl"));
+    CRegistry registry;
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(registry.KeyExists("\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007"));
+}
+
+TEST_F(SimProcessTest, CtlTalksToTheRunningSimulator)
+{
+    Program simulator(WithRoot({"--scenario", File("one.json", R"({"networks": [
+        {"ssid": "Only", "bssid": "02:00:00:00:00:01", "channel": 6}]})").string()}));
+    ASSERT_TRUE(simulator.OutputLine());
+
+    const Finished status = RunToEnd(WithRoot({"ctl", "status"}));
+    EXPECT_EQ(0, status.code);
+    EXPECT_EQ("plugged=yes networks=1 in-range=1 faults=0\n", status.out);
+    EXPECT_EQ(0, RunToEnd(WithRoot({"ctl", "add-network", "{\"ssid\": \"Two\",\n \"bssid\": \"02:00:00:00:00:02\", \"channel\": 1}"})).code);
+    EXPECT_EQ(0, RunToEnd(WithRoot({"ctl", "unplug"})).code);
+    EXPECT_FALSE(simtest::Socket(root.path() / "run" / "{7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}.sock").Connected());
+    EXPECT_EQ("plugged=no networks=2 in-range=2 faults=0\n", RunToEnd(WithRoot({"ctl", "status"})).out);
+
+    const Finished refused = RunToEnd(WithRoot({"ctl", "set-signal", "02:00:00:00:00:09", "-50"}));
+    EXPECT_EQ(1, refused.code);
+    EXPECT_EQ("rx40-sim: no network has the BSSID 02:00:00:00:00:09\n", refused.err);
+    const Finished usage = RunToEnd(WithRoot({"ctl", "set-signal", "02:00:00:00:00:01"}));
+    EXPECT_EQ(2, usage.code);
+    EXPECT_NE(std::string::npos, usage.err.find("usage: rx40-sim ctl")) << usage.err;
+}
+
+TEST_F(SimProcessTest, CtlWithoutASimulatorFails)
+{
+    const Finished result = RunToEnd(WithRoot({"ctl", "status"}));
+    EXPECT_EQ(1, result.code);
+    EXPECT_EQ(0u, result.err.find("rx40-sim: no simulator answers on " + (root.path() / "run" / "rx40-sim.ctl").string()))
+        << result.err;
+}
+
+TEST_F(SimProcessTest, BadScenarioFileIsOneLineNamingTheFile)
+{
+    const std::filesystem::path broken = File("broken.json", "{\n  \"networks\": [\n    {\"ssid\": \"x\",}\n  ]\n}\n");
+    const Finished parse = RunToEnd(WithRoot({"--scenario", broken.string()}));
+    EXPECT_EQ(1, parse.code);
+    EXPECT_EQ(0u, parse.err.find("rx40-sim: " + broken.string() + ": parse error at line 3, column 18")) << parse.err;
+    EXPECT_EQ(1, std::count(parse.err.begin(), parse.err.end(), '\n'));
+
+    const std::filesystem::path wrong = File("wrong.json", R"({"networks": [{"ssid": "x", "bssid": "02:00:00:00:00:01", "channel": 0}]})");
+    const Finished field = RunToEnd(WithRoot({"--scenario", wrong.string()}));
+    EXPECT_EQ(1, field.code);
+    EXPECT_EQ("rx40-sim: " + wrong.string() + ": networks[0].channel: 0 is outside 1..199\n", field.err);
+    EXPECT_TRUE(field.out.empty());
+}
+
+TEST_F(SimProcessTest, WrongCommandLineIsUsage)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"}, {"--demo", "--scenario", "x.json"}, {"--root"},
+                                                  {"ctl"}, {"ctl", "explode"}}) {
+        const Finished result = RunToEnd(args);
+        EXPECT_EQ(2, result.code) << args.front();
+        EXPECT_EQ(0u, result.err.find("usage: rx40-sim")) << result.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Channel lists from the regulatory tables, channel and frequency
+// conversions, and country names.
+#include "models/RegulatoryTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using Channels = std::vector<std::uint8_t>;
+
+Channels Every(int first, int last, int step = 1)
+{
+    Channels channels;
+    for (int channel = first; channel <= last; channel += step)
+        channels.push_back(static_cast<std::uint8_t>(channel));
+    return channels;
+}
+
+Channels Join(std::initializer_list<Channels> parts)
+{
+    Channels all;
+    for (const Channels& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct ChannelListCase {
+    const char* country;
+    std::uint32_t mode;
+    bool complete;
+    Channels channels;
+};
+
+TEST(RegulatoryTablesTest, ChannelListsOfCountriesAndModes)
+{
+    const Channels usFiveGhz = Join({Every(36, 64, 4), Every(149, 165, 4)});
+    const ChannelListCase cases[] = {
+        {"US", 0x02, true, Every(1, 11)},
+        {"US", 0x04, true, Every(1, 11)},
+        {"US", 0x08, true, usFiveGhz},
+        {"US", 0x10, true, {42, 50, 54, 58, 152, 156, 160}},
+        {"US", 0x06, true, Every(1, 11)},
+        {"US", 0x0A, true, Join({Every(1, 11), usFiveGhz})},
+        {"JP", 0x04, true, Every(1, 14)},
+        {"JP", 0x08, true, {34, 38, 42, 46}},
+        {"JP", 0x10, false, {}},  // 5 GHz key 0x140 has no turbo plan
+        {"CA", 0x10, false, {}},  // nor has 0x120
+        {"AL", 0x02, true, Every(1, 13)},
+        {"AL", 0x08, false, {}},  // 5 GHz key 0x198 has no plan
+        {"AL", 0x10, false, {}},
+        {"AL", 0x0A, false, Every(1, 13)}, // the 2.4 GHz channels come first and stay
+        {"K2", 0x02, false, Every(1, 13)}, // second range 2312-2372 lies outside the band
+        {"K2", 0x08, true, {149, 153, 157, 161}},
+        {"IL", 0x02, true, {5, 6, 7}},
+        {"J3", 0x08, true, {8, 12, 16, 34, 38, 42, 46}}, // 4920-4980 lies outside 5000..5999
+        {"DB", 0x04, true, Every(1, 14)},
+        {"DB", 0x08, true, Join({Every(24, 140, 4), Every(149, 165, 4)})},
+        {"XX", 0x02, false, {}},
+        {"us", 0x02, false, {}},
+        {"U", 0x02, false, {}},
+        {"US", 0x00, false, {}},
+        {"US", 0x01, false, {}},
+        {"US", 0x18, false, {}},
+        {"US", 0x20, false, {}},
+    };
+    for (const ChannelListCase& c : cases) {
+        Channels channels = {99, 98}; // emptied first
+        EXPECT_EQ(c.complete, BuildChannelList(c.country, c.mode, channels)) << c.country << " " << c.mode;
+        EXPECT_EQ(c.channels, channels) << c.country << " " << c.mode;
+    }
+}
+
+TEST(RegulatoryTablesTest, NumericCountryCodeHasTheFirstLetterHigh)
+{
+    EXPECT_EQ(0x5553, CountryCodeFromText("US"));
+    EXPECT_EQ(0x5520, CountryCodeFromText("U"));
+    EXPECT_EQ(0x2020, CountryCodeFromText(""));
+    EXPECT_EQ(0x5553, CountryCodeFromText("USA"));
+    Channels channels;
+    EXPECT_TRUE(BuildChannelList(std::uint16_t{0x5553}, 0x02, channels));
+    EXPECT_EQ(Every(1, 11), channels);
+    EXPECT_FALSE(BuildChannelList(std::uint16_t{0x5355}, 0x02, channels)) << "SU";
+}
+
+// The country table by domain, as the regulatory assignments are listed.
+const std::map<std::uint8_t, const char*> kCountriesByDomain = {
+    {0x00, "DB"},
+    {0x03, "AL DZ BH BY CL CR EC EG GR IN ID JO KZ KW LV LB MK MY MA OM PK PE QA RO RU SA ES SY UA AE VN"},
+    {0x07, "IL"},
+    {0x08, "BR"},
+    {0x10, "NA CO DO GT MX PA PR US"},
+    {0x11, "PH"},
+    {0x20, "CA"},
+    {0x21, "AU HK MO"},
+    {0x22, "NZ"},
+    {0x30, "AM AZ BE GE IE MC GB"},
+    {0x34, "BG"},
+    {0x35, "HU LI CH"},
+    {0x36, "HR CZ FR SK TR"},
+    {0x37, "CY DK EE FI IS IT LT LU NL NO PL PT SI ZA SE"},
+    {0x39, "AT DE"},
+    {0x40, "JP"},
+    {0x41, "J1"},
+    {0x42, "SG"},
+    {0x43, "J3"},
+    {0x45, "KP KR TH UY"},
+    {0x47, "AR TW"},
+    {0x48, "J2"},
+    {0x49, "K2"},
+    {0x52, "BN CN IR"},
+    {0x55, "BZ BO"},
+    {0x56, "VE"},
+};
+
+TEST(RegulatoryTablesTest, EveryCountryHasItsDomainAndEveryDomainIsKnown)
+{
+    std::map<std::uint16_t, std::uint8_t> expected;
+    for (const auto& [domain, countries] : kCountriesByDomain) {
+        std::istringstream words(countries);
+        for (std::string country; words >> country;)
+            expected[CountryCodeFromText(country)] = domain;
+    }
+    ASSERT_EQ(99u, expected.size());
+    ASSERT_EQ(99u, CountryTable().size());
+    std::set<std::uint8_t> domainIds;
+    for (const RegulatoryDomain& domain : DomainTable())
+        domainIds.insert(domain.id);
+    EXPECT_EQ(35u, DomainTable().size());
+    EXPECT_EQ(35u, domainIds.size());
+
+    for (const CountryDomain& entry : CountryTable()) {
+        const auto wanted = expected.find(entry.country);
+        ASSERT_NE(expected.end(), wanted) << std::hex << entry.country;
+        EXPECT_EQ(wanted->second, entry.domainId) << std::hex << entry.country;
+        EXPECT_TRUE(domainIds.contains(entry.domainId)) << std::hex << entry.country;
+    }
+    EXPECT_EQ(CountryCodeFromText("DB"), CountryTable().front().country);
+    EXPECT_EQ(CountryCodeFromText("VN"), CountryTable().back().country);
+}
+
+TEST(RegulatoryTablesTest, FrequencyToChannel)
+{
+    const std::pair<std::uint32_t, int> cases[] = {
+        {2412000, 1},   {2417999, 2},   {2484000, 14},  {2483000, 14}, // (2483 - 2412) / 5 + 1 = 15, capped
+        {2411999, 0},   {2485000, 0},   {5180000, 36},  {5000000, 0},   {5999000, 199},
+        {6000000, 199}, {6001000, 0},   {4920000, 240}, {4910000, 238}, {4995000, 255},
+        {4996000, 0},   {4909000, 0},   {3000000, 0},   {0, 0},
+    };
+    for (const auto& [frequency, channel] : cases)
+        EXPECT_EQ(channel, FrequencyToChannel(frequency)) << frequency;
+}
+
+TEST(RegulatoryTablesTest, ChannelToFrequencyByMode)
+{
+    const std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> cases[] = {
+        {6, 0x04, 2437000}, {1, 0x02, 2412000}, {13, 0x02, 2472000}, {14, 0x02, 2484000}, {14, 0x04, 2484000},
+        {36, 0x08, 5180000}, {165, 0x08, 5825000}, {42, 0x10, 0}, {6, 0x06, 0}, {6, 0x00, 0},
+    };
+    for (const auto& [channel, mode, frequency] : cases)
+        EXPECT_EQ(frequency, ChannelToFrequency(channel, mode)) << channel << " mode " << mode;
+}
+
+TEST(RegulatoryTablesTest, CountryNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"GB", "U.K."},     {"AT", "Austria"}, {"CH", "Switzerland"}, {"NL", "Netherlands"},
+        {"JP", "Japan"},    {"XX", "United States"}, {"US", "United States"}, {"", "United States"},
+        {"gb", "United States"}, {"GBR", "United States"},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(name, CountryName(code)) << code;
+}
+
+} // namespace

@@ -10,3 +10,4 @@ int RunProtectCommand(const std::vector<std::string>& args);
 int RunUnprotectCommand(const std::vector<std::string>& args);
 int RunRegCommand(const std::vector<std::string>& args);
 int RunProfileCommand(const std::vector<std::string>& args);
+int RunChannelsCommand(const std::vector<std::string>& args);

@@ -20,6 +20,7 @@ const Command commands[] = {
     {"unprotect", RunUnprotectCommand, "unprotect STORED                    a stored secret back as text"},
     {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)"},
     {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)"},
+    {"channels", RunChannelsCommand, "channels COUNTRY MODE               the channels a country allows in a wireless mode"},
 };
 
 void PrintUsage(std::FILE* out)

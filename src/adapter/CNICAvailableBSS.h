@@ -1,0 +1,59 @@
+// The scan list: the networks the adapter has reported, in order of first
+// appearance. Each read of the driver's list is merged in: records on a
+// channel the adapter may not use, from a group or zero address, or without
+// a visible name are dropped; known networks are updated, new ones appended;
+// networks no longer reported are aged out; duplicate ad-hoc cells are merged.
+#pragma once
+#include "adapter/CNICBSSDescription.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CNICAvailableBSS {
+public:
+    // An entry unreported for longer than this ...
+    static constexpr std::uint32_t UnseenLimitMs = 1000;
+    // ... goes once it is older than this.
+    static constexpr std::uint32_t MinimumAgeMs = 5000;
+
+    CNICAvailableBSS();
+    virtual ~CNICAvailableBSS() = default;
+
+    // Whether the adapter may use a channel; the adapter object answers from
+    // its allowed-channel list. The list alone accepts none.
+    virtual bool AcceptsChannel(std::uint8_t channel) const;
+
+    // Merge the driver's list: count records (NDIS_WLAN_BSSID or
+    // NDIS_WLAN_BSSID_EX), each advanced by its Length member, within the
+    // size bytes at records. The walk stops at the first record whose Length
+    // is 0 or runs past the buffer; a record too short for its fixed part is
+    // passed over. Returns the number of entries.
+    int MergePlain(std::uint32_t count, const std::uint8_t* records, std::size_t size);
+    int MergeExtended(std::uint32_t count, const std::uint8_t* records, std::size_t size);
+
+    int Count() const { return static_cast<int>(entries_.size()); }
+    // The index of the first entry with this BSSID, or -1.
+    int FindByBssid(const MacAddress& bssid) const;
+    // The entry at index; for an index outside the list the first entry,
+    // after appending an empty one to an empty list. The reference holds
+    // until the list next changes.
+    CNICBSSDescription& EntryAt(int index);
+    void Clear() { entries_.clear(); }
+
+    bool IsScanRequested() const { return scanRequested_ != 0; }
+    void SetScanRequested(bool requested) { scanRequested_ = requested ? 1 : 0; }
+    std::uint32_t LastScanRequest() const { return lastScanRequest_; }
+    void SetLastScanRequest(std::uint32_t tick) { lastScanRequest_ = tick; }
+
+private:
+    int Merge(CNICBSSDescription::Form form, std::uint32_t count, const std::uint8_t* records, std::size_t size);
+    bool IsListed(const NdisBssidRecord& record) const;
+    void MergeRecord(std::span<const std::uint8_t> record, CNICBSSDescription::Form form, std::uint32_t now);
+    void RemoveAged(std::uint32_t now);
+    void MergeAdHocCells();
+
+    std::uint32_t scanRequested_ = 0;
+    std::uint32_t lastScanRequest_;
+    std::vector<CNICBSSDescription> entries_;
+};

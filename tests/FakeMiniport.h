@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
     void Handle(std::uint32_t oid, Handler handler) { handlers_[oid] = std::move(handler); }
     void Remove(std::uint32_t oid) { handlers_.erase(oid); }
     void SetPresent(bool present) { present_ = present; }
+    // One adapter of several goes away (or comes back).
+    void SetAbsent(const std::string& adapterName, bool absent)
+    {
+        if (absent)
+            absent_.insert(adapterName);
+        else
+            absent_.erase(adapterName);
+    }
 
     const std::vector<ndiswire::Request>& Requests() const { return requests_; }
     std::vector<ndiswire::Request> RequestsFor(std::uint32_t oid) const
@@ -54,19 +63,19 @@ public:
 
     std::unique_ptr<NdisEndpoint> Connect(const std::string& adapterName) override
     {
-        if (!present_ || (!name_.empty() && adapterName != name_))
+        if (!present_ || (!name_.empty() && adapterName != name_) || absent_.count(adapterName))
             return nullptr;
         ++connects_;
-        return std::make_unique<Endpoint>(*this);
+        return std::make_unique<Endpoint>(*this, adapterName);
     }
 
 private:
     class Endpoint : public NdisEndpoint {
     public:
-        explicit Endpoint(FakeMiniport& owner) : owner_(owner) {}
+        Endpoint(FakeMiniport& owner, std::string adapterName) : owner_(owner), adapterName_(std::move(adapterName)) {}
         bool Exchange(const ndiswire::Request& request, ndiswire::Reply& reply) override
         {
-            if (!owner_.present_)
+            if (!owner_.present_ || owner_.absent_.count(adapterName_))
                 return false;
             owner_.requests_.push_back(request);
             const auto handler = owner_.handlers_.find(request.oid);
@@ -81,11 +90,13 @@ private:
 
     private:
         FakeMiniport& owner_;
+        std::string adapterName_;
     };
 
     std::string name_;
     bool present_ = true;
     int connects_ = 0;
+    std::set<std::string> absent_;
     std::map<std::uint32_t, Handler> handlers_;
     std::vector<ndiswire::Request> requests_;
 };

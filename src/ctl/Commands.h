@@ -11,3 +11,5 @@ int RunUnprotectCommand(const std::vector<std::string>& args);
 int RunRegCommand(const std::vector<std::string>& args);
 int RunProfileCommand(const std::vector<std::string>& args);
 int RunChannelsCommand(const std::vector<std::string>& args);
+int RunStatusCommand(const std::vector<std::string>& args);
+int RunScanCommand(const std::vector<std::string>& args);

@@ -20,6 +20,8 @@ const Command commands[] = {
     {"unprotect", RunUnprotectCommand, "unprotect STORED                    a stored secret back as text"},
     {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)"},
     {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)"},
+    {"status", RunStatusCommand, "status                              every adapter found and its link"},
+    {"scan", RunScanCommand, "scan [--adapter NAME]               scan and list the networks in range"},
     {"channels", RunChannelsCommand, "channels COUNTRY MODE               the channels a country allows in a wireless mode"},
 };
 

@@ -16,6 +16,8 @@ Clock* installed = nullptr;
 
 Clock& Clock::Current() { return installed ? *installed : systemClock; }
 
+SystemClock& SystemClock::Instance() { return systemClock; }
+
 void Clock::Install(Clock* clock) { installed = clock; }
 
 std::uint64_t SystemClock::Now() const

@@ -16,6 +16,9 @@ public:
     void KillTimer(const void* owner, std::uint32_t id) override { timers_.Kill(owner, id); }
     void KillTimers(const void* owner) override { timers_.KillAll(owner); }
 
+    // The process's system clock (the one Clock::Current() answers unless another is installed).
+    static SystemClock& Instance();
+
     // Fires timers as they fall due until done() says so or timeoutMs passes;
     // true when done() said so.
     bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);

@@ -1,0 +1,3 @@
+#include "adapter/CNICStaticProperty.h"
+
+bool CNICStaticProperty::RefreshStatic() { return false; }

@@ -1,0 +1,39 @@
+#include "ctl/AdapterSession.h"
+
+#include "adapter/NICModelTable.h"
+#include "models/CNICMX10.h"
+#include "platform/SystemClock.h"
+#include "StringTable.h"
+
+#include <cstdio>
+
+AdapterSession::AdapterSession()
+{
+    NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), CNICMX10::ModelCode);
+    list_.Attach(this);
+}
+
+CNIC* AdapterSession::Find(const std::string& name)
+{
+    for (int i = 0; i < list_.Count(); ++i)
+        if (list_.AdapterAt(i)->DeviceName() == name)
+            return list_.AdapterAt(i);
+    std::fprintf(stderr, "rx40ctl: no adapter named %s\n", name.c_str());
+    return nullptr;
+}
+
+CNIC* AdapterSession::FindOrFirstPresent(const std::string& name)
+{
+    if (!name.empty())
+        return Find(name);
+    for (int i = 0; i < list_.Count(); ++i)
+        if (list_.AdapterAt(i)->IsPresent())
+            return list_.AdapterAt(i);
+    std::fprintf(stderr, "rx40ctl: no adapter is present\n");
+    return nullptr;
+}
+
+bool AdapterSession::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs)
+{
+    return SystemClock::Instance().RunUntil(done, timeoutMs);
+}

@@ -1,0 +1,24 @@
+// The adapters as the window sees them: the MX-10's hardware id registered,
+// the adapter list attached and its first monitor tick run.
+#pragma once
+#include "adapter/CNICList.h"
+
+#include <functional>
+#include <string>
+
+class AdapterSession : public NotificationSink {
+public:
+    AdapterSession();
+    CNICList& List() { return list_; }
+    // The adapter whose name (from its key) is name; null, with a message on stderr, when none is.
+    CNIC* Find(const std::string& name);
+    // The adapter named, or the first present one when the name is empty.
+    CNIC* FindOrFirstPresent(const std::string& name);
+    // Lets timers run until done() or the time is up.
+    static bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
+
+    void OnNotification(std::uint32_t) override {}
+
+private:
+    CNICList list_;
+};

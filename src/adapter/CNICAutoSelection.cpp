@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "profiles/WepKeyGenerator.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::size_t RandomNameLength = 32;
 }
@@ -65,14 +67,11 @@ bool CNIC::IsInRange(const CNICProfile& profile) const
 {
     if (profile.NetworkMode != CNICProfile::kInfrastructure)
         return true;
-    auto& list = const_cast<CNICAvailableBSS&>(static_cast<const CNICAvailableBSS&>(*this));
-    for (int i = 0; i < list.Count(); ++i) {
-        const CNICBSSDescription& entry = list.EntryAt(i);
-        if (entry.InfrastructureMode() != 0 && entry.SsidText() == profile.SSID
-            && (entry.Privacy() != 0) == (profile.UsePrivacy != 0))
-            return true;
-    }
-    return false;
+    const auto& entries = Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const CNICBSSDescription& entry) {
+        return entry.InfrastructureMode() != 0 && entry.SsidText() == profile.SSID
+            && (entry.Privacy() != 0) == (profile.UsePrivacy != 0);
+    });
 }
 
 EProfileStatus CNIC::RateProfile(const CNICProfile& profile, int index)

@@ -40,6 +40,7 @@ public:
     // until the list next changes.
     CNICBSSDescription& EntryAt(int index);
     void Clear() { entries_.clear(); }
+    const std::vector<CNICBSSDescription>& Entries() const { return entries_; }
 
     bool IsScanRequested() const { return scanRequested_ != 0; }
     void SetScanRequested(bool requested) { scanRequested_ = requested ? 1 : 0; }

@@ -50,6 +50,11 @@ public:
     TrafficPair<std::uint64_t> GetByteTotals() const { return byteTotals_; }
     void SetByteTotals(std::uint64_t transmit, std::uint64_t receive) { byteTotals_ = {transmit, receive}; }
 
+    // Counters a model keeps for the statistics page.
+    using ModelCounters = std::array<std::uint64_t, 12>;
+    const ModelCounters& GetModelCounters() const { return modelCounters_; }
+    void SetModelCounters(const ModelCounters& counters) { modelCounters_ = counters; }
+
 private:
     using History = std::array<std::int32_t, MaxCapacity>;
 
@@ -62,4 +67,5 @@ private:
     TrafficPair<std::uint32_t> totals_;
     TrafficPair<std::uint32_t> deltas_;
     TrafficPair<std::uint64_t> byteTotals_;
+    ModelCounters modelCounters_{};
 };

@@ -95,7 +95,7 @@ bool IsFccCountry(const std::string& code)
 
 } // namespace
 
-CNICMX10::CNICMX10() = default;
+CNICMX10::CNICMX10() : lastSampleTick_(Clock::Current().TickCount()) {}
 
 bool CNICMX10::NumbersAsText() { return HostOs::Class() != HostOsClass::WindowsNT4; }
 
@@ -385,4 +385,34 @@ bool CNICMX10::GetErrorCounts(std::int32_t& transmitErrors, std::int32_t& receiv
     if (receiveRead)
         receiveErrors = static_cast<std::int32_t>(receive);
     return transmitRead && receiveRead;
+}
+
+// Bits per second from the byte counters, one statistics block a tick.
+bool CNICMX10::Sample()
+{
+    namespace sb = mx10::statistics;
+    std::array<std::uint8_t, sb::Size> block{};
+    if (!QueryBlock(mx10::OID_STATISTICS, block.data(), sb::Size))
+        return false;
+    lastStatistics_ = block;
+    const std::uint32_t now = Clock::Current().TickCount();
+    const std::uint32_t elapsed = now >= lastSampleTick_ ? now - lastSampleTick_ : now - lastSampleTick_ - 1;
+    lastSampleTick_ = now;
+    const auto transmitted = static_cast<std::uint32_t>(ReadLe64(block.data() + sb::TransmittedBytes));
+    const auto received = static_cast<std::uint32_t>(ReadLe64(block.data() + sb::ReceivedBytes));
+    const auto rate = [elapsed](std::uint32_t current, std::uint32_t last) {
+        const std::uint64_t bytes = current >= last ? current - last : std::uint64_t{current} + 0xFFFFFFFFull - last;
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(bytes * 8000 / elapsed, INT32_MAX));
+    };
+    if (elapsed == 0)
+        Record(0, 0);
+    else
+        Record(rate(transmitted, lastTransmittedBytes_), rate(received, lastReceivedBytes_));
+    lastTransmittedBytes_ = transmitted;
+    lastReceivedBytes_ = received;
+    extraCounter_ = static_cast<std::uint32_t>(ReadLe64(block.data() + sb::Extra));
+    SetByteTotals(ReadLe64(block.data() + sb::TransmittedBytes), ReadLe64(block.data() + sb::ReceivedBytes));
+    const auto at = [&block](std::size_t offset) { return ReadLe64(block.data() + offset); };
+    SetModelCounters({at(0), at(8), at(56) + at(160), at(48), at(48), at(136), 0, 0, at(128), at(72), at(80), 0});
+    return CNIC::Sample();
 }

@@ -1,0 +1,179 @@
+// The MX-10 model applying a profile: the configuration block by version,
+// enciphered WEP keys, the driver's registry parameters and reading them back.
+#include "models/Mx10Fixture.h"
+
+#include "profiles/SecretProtection.h"
+
+namespace {
+
+using namespace mx10test;
+namespace cb = mx10::configuration;
+
+class CNICMX10ProfileTest : public Mx10Fixture {
+protected:
+    CNICProfile Profile()
+    {
+        CNICProfile profile;
+        profile.NICType = 6;
+        profile.Reset();
+        profile.ProfileName = "Home";
+        profile.SSID = "HomeNet";
+        return profile;
+    }
+    // Applies the profile once the connect window has passed; the block sent, if any.
+    std::vector<std::uint8_t> Apply(CNICMX10& nic, const CNICProfile& profile)
+    {
+        clock.Advance(3000);
+        blocks.clear();
+        nic.SetWorkingProfile(profile, true);
+        return blocks.empty() ? std::vector<std::uint8_t>{} : blocks.back();
+    }
+    std::string Value(const char* name) { return AdapterValue(name); }
+};
+
+TEST_F(CNICMX10ProfileTest, BlockSizeFollowsTheConfigurationVersion)
+{
+    const std::pair<std::uint32_t, std::size_t> cases[] = {{3, 440}, {4, 452}, {6, 508}, {7, 508}, {5, 0}, {2, 0}};
+    for (const auto& [v, size] : cases) {
+        version = v;
+        CNICMX10 nic;
+        ASSERT_TRUE(nic.Attach(&sink, Key));
+        EXPECT_EQ(size, Apply(nic, Profile()).size()) << "version " << v;
+    }
+}
+
+TEST_F(CNICMX10ProfileTest, BlockCarriesNetworkModeAndRadioSettings)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    CNICProfile profile = Profile();
+    profile.NetworkMode = CNICProfile::kAdHoc;
+    profile.DSChannel = 6;
+    profile.StartAdhocNetworkType = 0x04;
+    profile.TXPower = 0x21; // 2.4 GHz level 1, 5 GHz level 2
+    const std::vector<std::uint8_t> block = Apply(nic, profile);
+    ASSERT_EQ(508u, block.size());
+    const std::uint8_t* b = block.data();
+    EXPECT_EQ(6u, ReadLe32(b + cb::Version));
+    EXPECT_EQ(nic.CardConfigurationId(), std::string(reinterpret_cast<const char*>(b + cb::CardConfigurationId)));
+    EXPECT_EQ("HomeNet", std::string(reinterpret_cast<const char*>(b + cb::NetworkName), 7));
+    EXPECT_EQ(7u, ReadLe32(b + cb::NetworkNameLength));
+    EXPECT_EQ(2u, ReadLe32(b + cb::NetworkType));
+    EXPECT_EQ(2437u << 16 | 3, ReadLe32(b + cb::AdHocChannel));
+    EXPECT_EQ(2u, ReadLe32(b + cb::AlwaysTwo));
+    EXPECT_EQ(14u, ReadLe32(b + cb::TransmitPower));
+    EXPECT_EQ(17u, ReadLe32(b + cb::TransmitPower5GHz));
+    EXPECT_EQ(191u, ReadLe32(b + cb::SuperAG));
+    EXPECT_EQ(0x0Du, ReadLe32(b + cb::NetBand)); // the adapter's own modes b, g and a
+    EXPECT_EQ(0, b[cb::EncryptionOn]);
+}
+
+TEST_F(CNICMX10ProfileTest, WepKeysAreSentEncipheredWithTheCardId)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    CNICProfile profile = Profile();
+    profile.UsePrivacy = 1;
+    ASSERT_TRUE(profile.SetKeyText(0, 0, "0102030405"));
+    ASSERT_TRUE(profile.SetKeyText(1, 1, "thirteen char"));
+    ASSERT_TRUE(profile.SetDefaultKeyIndex(1));
+    const std::vector<std::uint8_t> block = Apply(nic, profile);
+    ASSERT_FALSE(block.empty());
+    const std::uint8_t* b = block.data();
+    EXPECT_EQ(1, b[cb::EncryptionOn]);
+    EXPECT_EQ(1u, ReadLe32(b + cb::DefaultKey));
+    EXPECT_EQ(5u, ReadLe32(b + cb::KeyLengths));
+    EXPECT_EQ(13u, ReadLe32(b + cb::KeyLengths + 4));
+    EXPECT_EQ(0u, ReadLe32(b + cb::KeyLengths + 8));
+    std::string first = ProtectWithKey(nic.CardConfigurationId(), "0102030405", true);
+    ASSERT_EQ(16u, first.size()); // 8 bytes
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(std::stoi(first.substr(2 * i, 2), nullptr, 16), b[cb::Keys + i]);
+    EXPECT_EQ(32u, ProtectWithKey(nic.CardConfigurationId(), "thirteen char", false).size()); // 16 bytes
+    EXPECT_EQ(3u, ReadLe32(b + cb::Authentication)); // automatic switch
+}
+
+TEST_F(CNICMX10ProfileTest, WpaPskBlock)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    CNICProfile profile = Profile();
+    profile.IsWPAEnabled = 1;
+    profile.Is8021XEnabled = 1;
+    profile.SetWpaAuthenticationMode(4);
+    profile.SetWpaType(7);
+    profile.SetWpaEncryptionStatus(6);
+    ASSERT_TRUE(profile.SetPskPassphrase("correct horse"));
+    const std::vector<std::uint8_t> block = Apply(nic, profile);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(1, block[cb::EncryptionOn]);
+    EXPECT_EQ(1u, ReadLe32(block.data() + cb::WpaOn));
+    EXPECT_EQ(5u, ReadLe32(block.data() + cb::Authentication));
+    EXPECT_EQ(3u, ReadLe32(block.data() + cb::Cipher));
+    EXPECT_EQ("5", Value("authType"));
+    EXPECT_EQ("3", Value("EncryptionAlg"));
+}
+
+TEST_F(CNICMX10ProfileTest, DriverParametersRoundTripWithProtectedKeys)
+{
+    version = 4;
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    for (std::uint8_t power : {100, 50, 25, 12, 6}) {
+        CNICProfile profile = Profile();
+        profile.TXPower = power;
+        profile.UsePrivacy = 1;
+        ASSERT_TRUE(profile.SetKeyText(2, 0, "00112233445566778899AABBCC"));
+        ASSERT_TRUE(profile.SetDefaultKeyIndex(2));
+        profile.Preamble = 0;
+        ASSERT_EQ(1, nic.PrepareProfile(profile));
+        EXPECT_EQ(std::to_string(CNICMX10::TransmitPowerLevel(power)), Value("tpc"));
+        EXPECT_NE("00112233445566778899AABBCC", Value("Key2")); // stored protected
+        EXPECT_EQ("00112233445566778899AABBCC", UnprotectSecret(Value("Key2")));
+        EXPECT_EQ("", Value("abolt"));
+
+        CNICProfile back = Profile();
+        nic.ReadDriverParameters(back, Key);
+        EXPECT_EQ(power, back.TXPower);
+        EXPECT_EQ(0, back.Preamble);
+        EXPECT_EQ(2, back.GetDefaultKeyIndex());
+        std::int32_t type = -1;
+        std::string text;
+        ASSERT_TRUE(back.GetKeyText(2, type, text));
+        EXPECT_EQ("00112233445566778899AABBCC", text);
+    }
+}
+
+TEST_F(CNICMX10ProfileTest, PlainKeysFromOlderInstallationsStillRead)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    Write(Key, {{"privacyInvoked", "1"}, {"Key0", "0A0B0C0D0E"}, {"Key0Type", "0"}, {"defaultKey", "0"}});
+    CNICProfile profile = Profile();
+    nic.ReadDriverParameters(profile, Key);
+    EXPECT_EQ(1, profile.UsePrivacy);
+    std::int32_t type = -1;
+    std::string text;
+    ASSERT_TRUE(profile.GetKeyText(0, type, text));
+    EXPECT_EQ("0A0B0C0D0E", text);
+    EXPECT_EQ(2, profile.Preamble); // no "shortPreamble"
+}
+
+TEST_F(CNICMX10ProfileTest, ARefusedBlockFallsBackToTheDriverParameters)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    driver.Handle(mx10::OID_CONFIGURATION, [](const ndiswire::Request& request) {
+        ndiswire::Reply reply;
+        reply.status = request.type == ndiswire::SetInformation ? NDIS_STATUS_FAILURE : NDIS_STATUS_SUCCESS;
+        return reply;
+    });
+    clock.Advance(3000);
+    CNICProfile profile = Profile();
+    profile.SSID = "Fallback";
+    nic.SetWorkingProfile(profile, false);
+    EXPECT_EQ("Fallback", Value("ssid"));
+    EXPECT_TRUE(nic.IsConnectDeferred());
+}
+
+} // namespace

@@ -46,8 +46,14 @@ struct NdisWlanBssidLayout {
     static constexpr std::size_t ExtendedRatesSize = 16;
     static constexpr std::size_t IeLengthAt = 112;
     static constexpr std::size_t IesAt = 116;
-    // The fixed part of the elements: timestamp (8), beacon interval (2), capabilities (2).
-    static constexpr std::size_t FixedIesSize = 12;
+};
+
+// The fixed part of a beacon's elements, at the start of the IEs.
+struct FixedIesLayout {
+    static constexpr std::size_t TimestampAt = 0;
+    static constexpr std::size_t BeaconIntervalAt = 8;
+    static constexpr std::size_t CapabilitiesAt = 10;
+    static constexpr std::size_t Size = 12;
 };
 static_assert(NdisWlanBssidLayout::SsidAt + NdisSsidLayout::Size == NdisWlanBssidLayout::PrivacyAt);
 static_assert(NdisWlanBssidLayout::ConfigurationAt + NdisConfigurationLayout::Size == NdisWlanBssidLayout::InfrastructureModeAt);

@@ -52,25 +52,7 @@ void WriteConfiguration(std::uint8_t* at, const Network& network)
     WriteLe32(at + C::FhLengthAt, C::FhSize);
 }
 
-// Timestamp, beacon interval, capabilities, then the elements.
-std::vector<std::uint8_t> BeaconIes(const Network& network, std::uint64_t timestamp)
-{
-    std::vector<std::uint8_t> ies(L::FixedIesSize);
-    WriteLe64(ies.data(), timestamp);
-    WriteLe16(ies.data() + 8, kBeaconPeriod);
-    WriteLe16(ies.data() + 10, CapabilityOf(network));
-    InformationElements elements;
-    elements.Ssid(network.BroadcastName()).Rates(AdvertisedRates(network));
-    if (network.band != Band::A)
-        elements.DsParameterSet(ChannelOfFrequency(network.frequencyKhz));
-    if (network.IsWpa())
-        elements.Wpa(OfferedSuites(network));
-    ies.insert(ies.end(), elements.Bytes().begin(), elements.Bytes().end());
-    return ies;
-}
-
-} // namespace
-
+// The capability field of the network's beacons.
 std::uint16_t CapabilityOf(const Network& network)
 {
     std::uint16_t capability = network.mode == NetworkMode::AdHoc ? kCapabilityIbss : kCapabilityEss;
@@ -82,6 +64,25 @@ std::uint16_t CapabilityOf(const Network& network)
         capability |= kCapabilityShortSlotTime;
     return capability;
 }
+
+// Timestamp, beacon interval, capabilities, then the elements.
+std::vector<std::uint8_t> BeaconIes(const Network& network, std::uint64_t timestamp)
+{
+    std::vector<std::uint8_t> ies(FixedIesLayout::Size);
+    WriteLe64(ies.data() + FixedIesLayout::TimestampAt, timestamp);
+    WriteLe16(ies.data() + FixedIesLayout::BeaconIntervalAt, kBeaconPeriod);
+    WriteLe16(ies.data() + FixedIesLayout::CapabilitiesAt, CapabilityOf(network));
+    InformationElements elements;
+    elements.Ssid(network.BroadcastName()).Rates(AdvertisedRates(network));
+    if (network.band != Band::A)
+        elements.DsParameterSet(ChannelOfFrequency(network.frequencyKhz));
+    if (network.IsWpa())
+        elements.Wpa(OfferedSuites(network));
+    ies.insert(ies.end(), elements.Bytes().begin(), elements.Bytes().end());
+    return ies;
+}
+
+} // namespace
 
 std::vector<std::uint8_t> EncodeBssidRecord(const Network& network, BssidRecordForm form, std::uint64_t timestamp)
 {

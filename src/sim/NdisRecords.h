@@ -39,7 +39,4 @@ std::vector<std::uint8_t> EncodeAssociationInformation(const Association* associ
 // NDIS_802_11_SSID holding a name (at most 32 bytes).
 std::vector<std::uint8_t> EncodeSsid(const std::string& name);
 
-// The capability field of a network's beacons.
-std::uint16_t CapabilityOf(const Network& network);
-
 } // namespace sim

@@ -25,7 +25,7 @@ bool HasVisibleName(const NdisBssidRecord& record)
     return std::ranges::find(name, std::uint8_t{0}) == name.end();
 }
 
-// Tick counts wrap; an earlier tick is one less than half the range behind.
+// Tick counts wrap at 2^32: a tick is earlier when it lies less than half the range behind.
 bool IsEarlier(std::uint32_t tick, std::uint32_t than)
 {
     return static_cast<std::int32_t>(tick - than) < 0;

@@ -1,0 +1,90 @@
+// The adapter over the simulator's socket: one request round trip, one
+// monitor tick of the base adapter object and of the MX-10 (CPU time and
+// requests per tick).
+#include "SimulatorBench.h"
+
+#include "adapter/AdapterKeys.h"
+#include "adapter/CNIC.h"
+#include "models/CNICMX10.h"
+#include "platform/NdisOids.h"
+#include "platform/NdisTransport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Counts the requests that go to the driver.
+class CountingConnector : public NdisConnector {
+public:
+    CountingConnector() { NdisConnector::Install(this); }
+    ~CountingConnector() override { NdisConnector::Install(nullptr); }
+    std::unique_ptr<NdisEndpoint> Connect(const std::string& adapterName) override
+    {
+        auto endpoint = sockets_.Connect(adapterName);
+        return endpoint ? std::make_unique<Counting>(std::move(endpoint), requests) : nullptr;
+    }
+    long requests = 0;
+
+private:
+    struct Counting : NdisEndpoint {
+        Counting(std::unique_ptr<NdisEndpoint> inner, long& count) : inner(std::move(inner)), count(count) {}
+        bool Exchange(const ndiswire::Request& request, ndiswire::Reply& reply) override
+        {
+            ++count;
+            return inner->Exchange(request, reply);
+        }
+        std::unique_ptr<NdisEndpoint> inner;
+        long& count;
+    };
+    SocketNdisConnector sockets_;
+};
+
+struct NullSink : NotificationSink {
+    void OnNotification(std::uint32_t) override {}
+};
+
+// The adapter object without a model: presence, counters, link reset, selection.
+struct BaseNic : CNIC {
+    bool RefreshStatic() override { return true; }
+};
+
+void BM_RequestRoundTrip(benchmark::State& state)
+{
+    const std::string key = BenchSimulator::Instance().AdapterKey();
+    CNICIOControl channel;
+    channel.SetAdapterName(AdapterKeys::AdapterName(key));
+    if (!channel.OpenAdapter()) {
+        state.SkipWithError("no simulator");
+        return;
+    }
+    std::uint8_t address[6];
+    std::uint32_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(channel.MakeRequest(OID_802_3_CURRENT_ADDRESS, address, 6, count, true));
+}
+BENCHMARK(BM_RequestRoundTrip)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+template <typename Nic>
+void MonitorTick(benchmark::State& state)
+{
+    const std::string key = BenchSimulator::Instance().AdapterKey();
+    CountingConnector connector;
+    NullSink sink;
+    Nic nic;
+    if (key.empty() || !nic.Attach(&sink, key) || !nic.IsPresent()) {
+        state.SkipWithError("adapter not present");
+        return;
+    }
+    connector.requests = 0;
+    for (auto _ : state)
+        nic.Monitor();
+    state.counters["requests_per_tick"] = static_cast<double>(connector.requests) / static_cast<double>(state.iterations());
+}
+
+void BM_MonitorTickBase(benchmark::State& state) { MonitorTick<BaseNic>(state); }
+BENCHMARK(BM_MonitorTickBase)->Unit(benchmark::kMicrosecond);
+
+void BM_MonitorTickMx10(benchmark::State& state) { MonitorTick<CNICMX10>(state); }
+BENCHMARK(BM_MonitorTickMx10)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -13,3 +13,5 @@ int RunProfileCommand(const std::vector<std::string>& args);
 int RunChannelsCommand(const std::vector<std::string>& args);
 int RunStatusCommand(const std::vector<std::string>& args);
 int RunScanCommand(const std::vector<std::string>& args);
+int RunConnectCommand(const std::vector<std::string>& args);
+int RunRadioCommand(const std::vector<std::string>& args);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ctl/Commands.h"
+#include "ctl/ProfileLookup.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
@@ -128,15 +129,6 @@ std::optional<VexaIPAndMask> ParseAddressAndMask(const std::string& text)
     if (!netmask || *netmask == 0)
         return std::nullopt;
     return VexaIPAndMask{*address, *netmask};
-}
-
-// The profile a list index or a profile name stands for, or -1.
-int ResolveProfile(CNICProfileManager& manager, const std::string& text)
-{
-    const std::optional<int> index = ParseDecimal(text);
-    if (index && *index >= 0 && *index < manager.Count())
-        return *index;
-    return manager.FindByName(text);
 }
 
 // Runs work on the adapter's profiles inside one registry write group:

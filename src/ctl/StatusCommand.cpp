@@ -1,4 +1,5 @@
 // rx40ctl status: every adapter found, and its link.
+#include "ctl/AdapterReport.h"
 #include "ctl/AdapterSession.h"
 #include "ctl/Commands.h"
 
@@ -7,30 +8,6 @@
 namespace {
 
 const char* const Usage = "usage: rx40ctl status\n";
-
-void PrintLink(const CNIC& nic)
-{
-    if (nic.disconnected) {
-        std::printf("  Link:          not connected\n");
-        return;
-    }
-    std::printf("  Link:          connected\n");
-    std::printf("  Network:       %s\n", nic.networkName.c_str());
-    std::printf("  BSSID:         %s\n", CNIC::FormatMac(nic.bssid).c_str());
-    std::printf("  Channel:       %d\n", nic.currentChannel);
-    std::printf("  Rates:         transmit %g Mbit/s, receive %g Mbit/s\n", nic.transmitRate / 2.0, nic.receiveRate / 2.0);
-    std::printf("  Signal:        %d%%\n", CNICDynamicProperty::DisplayedSignal(nic.signalPercent));
-}
-
-void PrintAdapter(CNIC& nic)
-{
-    std::printf("Adapter key:     %s\n", nic.AdapterKey().c_str());
-    std::printf("  Adapter name:  %s\n", nic.DeviceName().c_str());
-    std::printf("  Model:         %d\n", nic.GetModelCode());
-    std::printf("  Present:       %s\n", nic.IsPresent() ? "yes" : "no");
-    std::printf("  MAC address:   %s\n", CNIC::FormatMac(nic.macAddress).c_str());
-    PrintLink(nic);
-}
 
 } // namespace
 

@@ -22,6 +22,8 @@ const Command commands[] = {
     {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)"},
     {"status", RunStatusCommand, "status                              every adapter found and its link"},
     {"scan", RunScanCommand, "scan [--adapter NAME]               scan and list the networks in range"},
+    {"connect", RunConnectCommand, "connect --adapter NAME PROFILE      apply a stored profile and wait for the link"},
+    {"radio", RunRadioCommand, "radio --adapter NAME on|off         switch the adapter's radio"},
     {"channels", RunChannelsCommand, "channels COUNTRY MODE               the channels a country allows in a wireless mode"},
 };
 

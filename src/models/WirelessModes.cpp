@@ -1,6 +1,5 @@
 #include "models/WirelessModes.h"
 
-#include <iterator>
 
 namespace {
 
@@ -18,8 +17,7 @@ bool Within(std::uint32_t part, std::uint32_t whole) { return (part & whole) == 
 
 } // namespace
 
-const WirelessModeRow* WirelessModes::begin() { return std::begin(rows); }
-const WirelessModeRow* WirelessModes::end() { return std::end(rows); }
+std::span<const WirelessModeRow> WirelessModes::Rows() { return rows; }
 
 std::uint32_t WirelessModes::ModesToNetBand(std::uint32_t codes)
 {

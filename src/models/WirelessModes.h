@@ -3,6 +3,7 @@
 // 0x40 108 Mbit/s 802.11g) and the MX-10 driver's encodings.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 struct WirelessModeRow {
@@ -16,8 +17,7 @@ struct WirelessModeRow {
 class WirelessModes {
 public:
     // The rows, in table order.
-    static const WirelessModeRow* begin();
-    static const WirelessModeRow* end();
+    static std::span<const WirelessModeRow> Rows();
 
     // NetBand bits of every row whose mode code lies wholly in codes.
     static std::uint32_t ModesToNetBand(std::uint32_t codes);

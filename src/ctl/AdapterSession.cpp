@@ -22,15 +22,21 @@ CNIC* AdapterSession::Find(const std::string& name)
     return nullptr;
 }
 
-CNIC* AdapterSession::FindOrFirstPresent(const std::string& name)
+CNIC* AdapterSession::FindPresent(const std::string& name)
 {
-    if (!name.empty())
-        return Find(name);
-    for (int i = 0; i < list_.Count(); ++i)
-        if (list_.AdapterAt(i)->IsPresent())
-            return list_.AdapterAt(i);
-    std::fprintf(stderr, "rx40ctl: no adapter is present\n");
-    return nullptr;
+    if (name.empty()) {
+        for (int i = 0; i < list_.Count(); ++i)
+            if (list_.AdapterAt(i)->IsPresent())
+                return list_.AdapterAt(i);
+        std::fprintf(stderr, "rx40ctl: no adapter is present\n");
+        return nullptr;
+    }
+    CNIC* nic = Find(name);
+    if (nic && !nic->IsPresent()) {
+        std::fprintf(stderr, "rx40ctl: adapter %s is not present\n", name.c_str());
+        return nullptr;
+    }
+    return nic;
 }
 
 bool AdapterSession::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs)

@@ -12,8 +12,9 @@ public:
     CNICList& List() { return list_; }
     // The adapter whose name (from its key) is name; null, with a message on stderr, when none is.
     CNIC* Find(const std::string& name);
-    // The adapter named, or the first present one when the name is empty.
-    CNIC* FindOrFirstPresent(const std::string& name);
+    // The adapter named, or the first present one when the name is empty;
+    // null, with a message on stderr, when it is not there or not present.
+    CNIC* FindPresent(const std::string& name);
     // Lets timers run until done() or the time is up.
     static bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
 

@@ -54,13 +54,9 @@ int RunConnectCommand(const std::vector<std::string>& args)
         return 2;
     }
     AdapterSession session;
-    CNIC* nic = session.Find(adapter);
+    CNIC* nic = session.FindPresent(adapter);
     if (!nic)
         return 1;
-    if (!nic->IsPresent()) {
-        std::fprintf(stderr, "rx40ctl: adapter %s is not present\n", adapter.c_str());
-        return 1;
-    }
     const int index = ResolveProfile(*nic, profileText);
     if (index < 0) {
         std::fprintf(stderr, "rx40ctl: no profile %s\n", profileText.c_str());

@@ -37,13 +37,9 @@ int RunScanCommand(const std::vector<std::string>& args)
         return 2;
     }
     AdapterSession session;
-    CNIC* nic = session.FindOrFirstPresent(adapter);
+    CNIC* nic = session.FindPresent(adapter);
     if (!nic)
         return 1;
-    if (!nic->IsPresent()) {
-        std::fprintf(stderr, "rx40ctl: adapter %s is not present\n", nic->DeviceName().c_str());
-        return 1;
-    }
     if (!nic->StartScan()) {
         std::fprintf(stderr, "rx40ctl: the adapter refused the scan request\n");
         return 1;

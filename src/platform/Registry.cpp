@@ -81,39 +81,51 @@ LONG CopyName(const std::string& name, char* buffer, DWORD* length)
     return ERROR_SUCCESS;
 }
 
+// Runs a call on an open key: the registry held, the handle known and
+// carrying the rights the call needs (none for opening below it).
+template <typename Call>
+LONG OnKey(HKEY key, REGSAM rights, Call call)
+{
+    std::lock_guard lock(RegistryDatabase::Mutex());
+    OpenKey open{};
+    if (!Resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    if (!Allows(open, rights))
+        return ERROR_ACCESS_DENIED;
+    return call(open);
+}
+
 } // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY result)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey parent{};
-    if (!result || !Resolve(key, parent))
-        return ERROR_INVALID_HANDLE;
-    KeyId id = 0;
-    const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), false, id);
-    if (opened == ERROR_SUCCESS)
-        *result = NewHandle(id, access);
-    return opened;
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    return OnKey(key, 0, [&](const OpenKey& parent) -> LONG {
+        KeyId id = 0;
+        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), false, id);
+        if (opened == ERROR_SUCCESS)
+            *result = NewHandle(id, access);
+        return opened;
+    });
 }
 
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM access,
                      const void*, PHKEY result, DWORD* disposition)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey parent{};
-    if (!result || !Resolve(key, parent))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(parent, KEY_CREATE_SUB_KEY))
-        return ERROR_ACCESS_DENIED;
-    KeyId id = 0;
-    bool created = false;
-    const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), true, id, &created);
-    if (opened != ERROR_SUCCESS)
-        return opened;
-    *result = NewHandle(id, access);
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return ERROR_SUCCESS;
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    return OnKey(key, KEY_CREATE_SUB_KEY, [&](const OpenKey& parent) -> LONG {
+        KeyId id = 0;
+        bool created = false;
+        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), true, id, &created);
+        if (opened != ERROR_SUCCESS)
+            return opened;
+        *result = NewHandle(id, access);
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -126,110 +138,82 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    RegistryDatabase::Value value;
-    const LONG found = RegistryDatabase::Instance().QueryValue(open.id, OrEmpty(name), value);
-    if (found != ERROR_SUCCESS)
-        return found;
-    if (type)
-        *type = value.type;
-    return CopyOut(value.data, data, size);
+    return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
+        RegistryDatabase::Value value;
+        const LONG found = RegistryDatabase::Instance().QueryValue(open.id, OrEmpty(name), value);
+        if (found != ERROR_SUCCESS)
+            return found;
+        if (type)
+            *type = value.type;
+        return CopyOut(value.data, data, size);
+    });
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (!data && size)
-        return ERROR_INVALID_PARAMETER;
-    return RegistryDatabase::Instance().SetValue(open.id, OrEmpty(name), type, data, size);
+    return OnKey(key, KEY_SET_VALUE, [&](const OpenKey& open) -> LONG {
+        if (!data && size)
+            return ERROR_INVALID_PARAMETER;
+        return RegistryDatabase::Instance().SetValue(open.id, OrEmpty(name), type, data, size);
+    });
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return RegistryDatabase::Instance().DeleteValue(open.id, OrEmpty(name));
+    return OnKey(key, KEY_SET_VALUE, [&](const OpenKey& open) -> LONG {
+        return RegistryDatabase::Instance().DeleteValue(open.id, OrEmpty(name));
+    });
 }
 
 LONG RegDeleteKeyA(HKEY key, const char* subKey)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey parent{};
-    if (!Resolve(key, parent))
-        return ERROR_INVALID_HANDLE;
     if (!subKey || !*subKey)
         return ERROR_INVALID_PARAMETER;
-    return RegistryDatabase::Instance().DeleteKey(parent.id, subKey);
+    return OnKey(key, 0, [&](const OpenKey& parent) { return RegistryDatabase::Instance().DeleteKey(parent.id, subKey); });
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char*, DWORD*, void*)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    std::string found;
-    const LONG listed = RegistryDatabase::Instance().EnumKey(open.id, index, found);
-    return listed == ERROR_SUCCESS ? CopyName(found, name, nameLength) : listed;
+    return OnKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const OpenKey& open) -> LONG {
+        std::string found;
+        const LONG listed = RegistryDatabase::Instance().EnumKey(open.id, index, found);
+        return listed == ERROR_SUCCESS ? CopyName(found, name, nameLength) : listed;
+    });
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type,
                    BYTE* data, DWORD* dataSize)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    RegistryDatabase::Value value;
-    const LONG listed = RegistryDatabase::Instance().EnumValue(open.id, index, value);
-    if (listed != ERROR_SUCCESS)
-        return listed;
-    if (const LONG copied = CopyName(value.name, name, nameLength); copied != ERROR_SUCCESS)
-        return copied;
-    if (type)
-        *type = value.type;
-    return CopyOut(value.data, data, dataSize);
+    return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
+        RegistryDatabase::Value value;
+        const LONG listed = RegistryDatabase::Instance().EnumValue(open.id, index, value);
+        if (listed != ERROR_SUCCESS)
+            return listed;
+        if (const LONG copied = CopyName(value.name, name, nameLength); copied != ERROR_SUCCESS)
+            return copied;
+        if (type)
+            *type = value.type;
+        return CopyOut(value.data, data, dataSize);
+    });
 }
 
 LONG RegQueryInfoKeyA(HKEY key, char*, DWORD* classLength, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLength,
                       DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptor, void*)
 {
-    std::lock_guard lock(RegistryDatabase::Mutex());
-    OpenKey open{};
-    if (!Resolve(key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!Allows(open, KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    RegistryDatabase::KeyInfo info;
-    const LONG queried = RegistryDatabase::Instance().QueryInfo(open.id, info);
-    if (queried != ERROR_SUCCESS)
-        return queried;
-    for (DWORD* unused : {classLength, maxClassLength, securityDescriptor})
-        if (unused)
-            *unused = 0;
-    const std::pair<DWORD*, DWORD> answers[] = {{subKeys, info.subKeys}, {maxSubKeyLength, info.maxSubKeyLength},
-        {values, info.values}, {maxValueNameLength, info.maxValueNameLength}, {maxValueLength, info.maxValueLength}};
-    for (const auto& [out, answer] : answers)
-        if (out)
-            *out = answer;
-    return ERROR_SUCCESS;
+    return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
+        RegistryDatabase::KeyInfo info;
+        const LONG queried = RegistryDatabase::Instance().QueryInfo(open.id, info);
+        if (queried != ERROR_SUCCESS)
+            return queried;
+        for (DWORD* unused : {classLength, maxClassLength, securityDescriptor})
+            if (unused)
+                *unused = 0;
+        const std::pair<DWORD*, DWORD> answers[] = {{subKeys, info.subKeys}, {maxSubKeyLength, info.maxSubKeyLength},
+            {values, info.values}, {maxValueNameLength, info.maxValueNameLength}, {maxValueLength, info.maxValueLength}};
+        for (const auto& [out, answer] : answers)
+            if (out)
+                *out = answer;
+        return ERROR_SUCCESS;
+    });
 }

@@ -12,7 +12,13 @@ struct Entry {
 
 // Sorted by number.
 constexpr Entry entries[] = {
+    {1, "Scanning ..."},
+    {2, "Mbps"},
     {11, "TRELVO SKYVANE - Wireless Assistant RX40"},
+    {24, "TRELVO  RX40"},
+    {25, "%s is connected to %s"},
+    {26, "%s (%s)"},
+    {27, "Unknown"},
     {50, "USB\\TRELVO_MX10"},
 };
 

@@ -72,6 +72,8 @@ public:
     void Notify(std::uint32_t code);
     bool EnableNotifications(bool enable);
     void OnTimer(std::uint32_t timerId);
+    // Asks for a scan unless one was asked for within MinimumScanSpacingMs.
+    void RequestPeriodicScan();
 
     static std::string FormatMac(const std::array<std::uint8_t, 6>& address);
     // The name in an NDIS_802_11_SSID record, at most 32 bytes of it.
@@ -102,7 +104,6 @@ private:
     bool SetNumber(std::uint32_t oid, std::uint32_t value);
     bool Probe();
     void SampleLink(bool& changed);
-    void RequestPeriodicScan();
     void RunAutoSelection();
     EProfileStatus RateProfile(const CNICProfile& profile, int index);
     bool IsAssociatedWith(const CNICProfile& profile) const;

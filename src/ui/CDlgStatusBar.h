@@ -1,0 +1,62 @@
+// The status strip below the tabs (template 106): network name and address,
+// channel with its band, data rate, the signal meter and pictures for the
+// link and its security, on a purple background.
+#pragma once
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+
+class CIconProgress;
+class CNIC;
+class QLabel;
+
+class CDlgStatusBar : public QWidget {
+public:
+    static constexpr int IDC_NETWORK = 1011;
+    static constexpr int IDC_CHANNEL_LABEL = 1015;
+    static constexpr int IDC_CHANNEL = 1018;
+    static constexpr int IDC_RATE = 1020;
+    static constexpr int IDC_SIGNAL_LABEL = 1022;
+    static constexpr int IDC_SIGNAL_METER = 1024;
+    static constexpr int IDC_LINK_DOWN = 1094;
+    static constexpr int IDC_LINK_UP_INFRASTRUCTURE = 1095;
+    static constexpr int IDC_LINK_UP_AD_HOC = 1096;
+    static constexpr int IDC_DOWN_PRIVACY = 1097;
+    static constexpr int IDC_DOWN_OPEN = 1098;
+    static constexpr int IDC_UP_SECURED = 1099;
+    static constexpr int IDC_UP_OPEN = 1100;
+    static constexpr int Height = 36;
+
+    explicit CDlgStatusBar(QWidget* parent = nullptr);
+
+    // Shows the link state of the adapter.
+    void RefreshStatusStrip(CNIC& adapter);
+
+    QString Text(int id) const;
+    QColor TextColour(int id) const;
+    bool IsPictureShown(int id) const;
+    CIconProgress& Meter() { return *meter_; }
+
+    // "5.5Mbps" for 11, "54Mbps" for 108, empty for 0 (units of 500 kbit/s).
+    static QString RateText(int rate);
+    // "(B)", "(G)", "(A)", "(T)" or empty for a scan entry's band bits.
+    static QString BandTag(std::uint32_t band);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* AddText(int id, const QString& text);
+    QLabel* AddPicture(int id, int bitmap);
+    void ShowPictures(std::initializer_list<int> shown);
+    void SetColours(bool linkUp);
+    static QString ChannelText(CNIC& adapter);
+    void Layout();
+
+    QPixmap background_;
+    std::map<int, QLabel*> controls_;
+    CIconProgress* meter_;
+};

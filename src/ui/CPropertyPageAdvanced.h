@@ -1,0 +1,74 @@
+// The common base of the four pages: the banner and "Selected Adapter:"
+// chooser at the top, the "Help" group with its rich text at the bottom
+// (shown with the main dialog's help pane), and the activation hook that
+// lets the main dialog show the page's buttons.
+#pragma once
+#include <QWidget>
+
+#include <vector>
+
+class CNICList;
+class CStaticBitmap;
+class QComboBox;
+class QGroupBox;
+class QTextBrowser;
+
+// What a page asks of the main dialog.
+class PageHost {
+public:
+    virtual void UpdateButtons(int page) = 0;
+    virtual bool IsHelpVisible() const = 0;
+    virtual void SelectAdapter(int index) = 0;
+
+protected:
+    ~PageHost() = default;
+};
+
+// A page's dialog template: its number, title, help control and help file.
+struct PageTemplate {
+    int templateId;
+    const char* title;
+    int helpEditId;
+    const char* helpFile;
+    int index; // its place in the sheet, 0 to 3
+};
+
+class CPropertyPageAdvanced : public QWidget {
+public:
+    static constexpr int IDC_HELP_GROUP = 1004;
+    static constexpr int IDC_BANNER = 1023;
+    static constexpr int IDC_ADAPTER_LIST = 1076;
+    static constexpr int IDB_PAGE_BANNER = 140;
+    // The template in pixels: the page is Width x (ContentHeight + HelpHeight) with its help shown.
+    static constexpr int Width = 610;
+    static constexpr int ContentHeight = 300;
+    static constexpr int HelpHeight = 112;
+
+    CPropertyPageAdvanced(const PageTemplate& pageTemplate, PageHost& host, QWidget* parent = nullptr);
+
+    const PageTemplate& Template() const { return template_; }
+    int Index() const { return template_.index; }
+
+    // The page became the active one.
+    virtual void OnSetActive();
+    // Lists the present adapters (indexes in the adapter list) by name.
+    void FillAdapterList(const std::vector<int>& indexes, CNICList& list);
+    // Selects the entry of that adapter index, if listed.
+    void SelectAdapterEntry(int index);
+
+    QGroupBox& HelpGroup() { return *helpGroup_; }
+    QTextBrowser& HelpText() { return *helpText_; }
+    QComboBox& AdapterList() { return *adapterList_; }
+    CStaticBitmap& Banner() { return *banner_; }
+
+private:
+    void LoadHelp();
+    void OnAdapterChosen(int entry);
+
+    PageTemplate template_;
+    PageHost& host_;
+    CStaticBitmap* banner_;
+    QComboBox* adapterList_;
+    QGroupBox* helpGroup_;
+    QTextBrowser* helpText_;
+};

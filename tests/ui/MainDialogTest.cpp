@@ -1,0 +1,237 @@
+// The main dialog with an MX-10 driven in-process on a virtual clock: the
+// tray picture and tip, the help pane, the button bar, an adapter going
+// away, the connect timer and the hand-over from the host's wireless service.
+#include "Mx10Adapter.h"
+#include "TempMachineRoot.h"
+#include "UiTest.h"
+
+#include "adapter/ZeroConfigControl.h"
+#include "platform/ServiceManager.h"
+#include "platform/VirtualClock.h"
+#include "ui/CDlgStatusBar.h"
+#include "ui/CIconProgress.h"
+#include "ui/CPageAbout.h"
+#include "ui/CPageSettings.h"
+#include "ui/CPageStatistics.h"
+#include "ui/CPopupZero.h"
+#include "ui/CPropertyPageAdvanced.h"
+#include "ui/CTrelvoSheet.h"
+#include "ui/CTrelvoUTLDlg.h"
+#include "ui/Resources.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Dlg = CTrelvoUTLDlg;
+
+struct Fixture {
+    TempMachineRoot root;
+    ScopedVirtualClock clock{100000};
+    uitest::Mx10Adapter adapter;
+    Dlg dialog;
+
+    Fixture() { dialog.OnInitDialog(); }
+    void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
+};
+
+// The host's wireless service runs and manages every adapter without a key of its own.
+void RunZeroConfigService()
+{
+    SetAdministratorForTesting(true);
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE service = CreateServiceA(manager, ZeroConfigControl::ServiceName, ZeroConfigControl::ServiceName,
+                                       SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                       SERVICE_ERROR_NORMAL, "svc", nullptr, nullptr, nullptr, nullptr, nullptr);
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    SetServiceState(ZeroConfigControl::ServiceName, SERVICE_RUNNING);
+}
+
+void SetStopShow()
+{
+    CRegistry registry;
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    registry.Open("\\" + uitest::Mx10Adapter::Key(), true);
+    registry.WriteNumber(CPopupZero::StopShowValue, 1);
+}
+
+std::vector<int> ShownButtons(Dlg& dialog)
+{
+    std::vector<int> shown;
+    for (int id : {Dlg::IDC_HELP, Dlg::IDC_APPLY, Dlg::IDC_CANCEL, Dlg::IDC_CLOSE, Dlg::IDC_CONNECT, Dlg::IDC_SCAN})
+        if (!dialog.Button(id).isHidden())
+            shown.push_back(id);
+    return shown;
+}
+
+QList<QRect> Geometries(Dlg& dialog)
+{
+    QList<QRect> places{dialog.geometry(), dialog.Sheet().geometry(), dialog.StatusStrip().geometry()};
+    for (CPropertyPageAdvanced* page : dialog.Sheet().Pages())
+        places << page->geometry();
+    for (int id : {Dlg::IDC_HELP, Dlg::IDC_APPLY, Dlg::IDC_CANCEL, Dlg::IDC_CLOSE, Dlg::IDC_CONNECT, Dlg::IDC_SCAN})
+        places << dialog.Button(id).geometry();
+    return places;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> f;
+
+private slots:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup()
+    {
+        f.reset();
+        SetAdministratorForTesting(std::nullopt);
+    }
+
+    void trayPictureAndTipFollowTheLink_data()
+    {
+        QTest::addColumn<int>("signalLevel");
+        QTest::addColumn<bool>("adHoc");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("signal 0%") << -105 << false << IDI_TRAY_NONE;
+        QTest::newRow("signal 59%") << 8 << false << IDI_TRAY_WEAK;
+        QTest::newRow("signal 60%") << 9 << false << IDI_TRAY_GOOD;
+        QTest::newRow("signal 72%, shown as 90") << 32 << false << IDI_TRAY_GOOD;
+        QTest::newRow("ad hoc") << -105 << true << IDI_TRAY_GOOD;
+    }
+    void trayPictureAndTipFollowTheLink()
+    {
+        QFETCH(int, signalLevel);
+        QFETCH(bool, adHoc);
+        QFETCH(int, picture);
+        QCOMPARE(f->dialog.TrayIcon().IconId(), IDI_TRAY_NONE);
+        f->adapter.LinkUp(signalLevel, adHoc);
+        f->Tick();
+        QCOMPARE(f->dialog.TrayIcon().IconId(), picture);
+        QCOMPARE(f->dialog.TrayIcon().Tooltip(), QStringLiteral("TRELVO  RX40 is connected to HomeNet"));
+    }
+
+    void linkDownShowsNoSignalAndTheProductName()
+    {
+        f->adapter.LinkUp(9);
+        f->Tick();
+        f->adapter.LinkDown();
+        f->Tick();
+        QCOMPARE(f->dialog.TrayIcon().IconId(), IDI_TRAY_NONE);
+        QCOMPARE(f->dialog.TrayIcon().Tooltip(), QStringLiteral("TRELVO  RX40"));
+        QVERIFY(f->dialog.TrayIcon().IsVisible());
+    }
+
+    void helpTwiceRestoresEverySizeAndPlace()
+    {
+        const QList<QRect> before = Geometries(f->dialog);
+        const int helpHeight = f->dialog.Sheet().Settings().HelpGroup().height();
+        f->dialog.Button(Dlg::IDC_HELP).click();
+        QCOMPARE(f->dialog.height(), before[0].height() + helpHeight);
+        QCOMPARE(f->dialog.Button(Dlg::IDC_HELP).text(), QStringLiteral("Close Help"));
+        QCOMPARE(f->dialog.StatusStrip().y(), f->dialog.Sheet().geometry().bottom() + 1);
+        for (CPropertyPageAdvanced* page : f->dialog.Sheet().Pages())
+            QVERIFY(!page->HelpGroup().isHidden());
+        f->dialog.Button(Dlg::IDC_HELP).click();
+        QCOMPARE(Geometries(f->dialog), before);
+        QCOMPARE(f->dialog.Button(Dlg::IDC_HELP).text(), QStringLiteral("Help"));
+        for (CPropertyPageAdvanced* page : f->dialog.Sheet().Pages())
+            QVERIFY(page->HelpGroup().isHidden());
+    }
+
+    void buttonBarFollowsThePage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<std::vector<int>>("shown");
+        QTest::newRow("Settings") << 0 << std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_APPLY, Dlg::IDC_CANCEL, Dlg::IDC_CLOSE};
+        QTest::newRow("Networks") << 1 << std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_CLOSE, Dlg::IDC_CONNECT, Dlg::IDC_SCAN};
+        QTest::newRow("Statistics") << 2 << std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_CLOSE};
+        QTest::newRow("About") << 3 << std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_CLOSE};
+    }
+    void buttonBarFollowsThePage()
+    {
+        QFETCH(int, page);
+        QFETCH(std::vector<int>, shown);
+        f->dialog.Sheet().setCurrentIndex((page + 1) % 4);
+        f->dialog.Sheet().setCurrentIndex(page);
+        QCOMPARE(ShownButtons(f->dialog), shown);
+    }
+
+    // Told not to ask, the program leaves the adapter to the service: only
+    // Statistics and About remain, with Close alone.
+    void zeroConfigurationLeavesStatisticsAndAboutWithCloseOnly()
+    {
+        SetStopShow();
+        RunZeroConfigService();
+        f->Tick();
+        CTrelvoSheet& sheet = f->dialog.Sheet();
+        QCOMPARE(sheet.PageCount(), 2);
+        QVERIFY(sheet.HasPage(sheet.Statistics()) && sheet.HasPage(sheet.About()));
+        for (int page : {0, 1, 2, 3}) {
+            f->dialog.UpdateButtons(page);
+            QCOMPARE(ShownButtons(f->dialog), (std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_CLOSE}));
+        }
+    }
+
+    // Asked, the user says No: the service gets the adapter back, and the next change is not taken over.
+    void zeroConfigurationQuestionAnsweredNo()
+    {
+        RunZeroConfigService();
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            asked = question != nullptr;
+            if (auto* popup = dynamic_cast<CPopupZero*>(question))
+                popup->NoButton().click();
+        });
+        f->Tick();
+        QVERIFY(asked);
+        QVERIFY(ZeroConfigControl::IsManagedByZeroConfig(f->dialog.Adapters().Selected().DeviceName()));
+        QVERIFY(!f->dialog.IsZeroConfigTakeOverAllowed());
+        QCOMPARE(f->dialog.Sheet().PageCount(), 2);
+    }
+
+    void noAdapterPresentHidesTheWindowAndRemovesTheIcon()
+    {
+        f->dialog.OnOpen();
+        QVERIFY(f->dialog.isVisible());
+        QVERIFY(f->dialog.TrayIcon().IsVisible());
+        f->adapter.driver.SetPresent(false);
+        f->Tick();
+        QVERIFY(!f->dialog.isVisible());
+        QVERIFY(!f->dialog.TrayIcon().IsVisible());
+        f->dialog.OnOpen();
+        QVERIFY(!f->dialog.isVisible());
+    }
+
+    // On XP the adapter's arrival applies the working profile 5500 ms later, once.
+    void arrivalConnectsWithTheWorkingProfileLater()
+    {
+        QVERIFY(f->dialog.IsConnectTimerRunning());
+        f->clock.Advance(Dlg::ConnectAfterArrivalXpMs - 1);
+        const int sent = f->adapter.configurationsSent;
+        QVERIFY(f->dialog.IsConnectTimerRunning());
+        f->clock.Advance(1);
+        QVERIFY(!f->dialog.IsConnectTimerRunning());
+        QCOMPARE(f->adapter.configurationsSent, sent + 1);
+        QVERIFY(!f->clock.HasTimer(&f->dialog, Dlg::ConnectTimerId));
+    }
+
+    void theStatusStripFollowsEveryNotification()
+    {
+        f->adapter.LinkUp(32);
+        f->Tick();
+        QCOMPARE(f->dialog.StatusStrip().Text(CDlgStatusBar::IDC_NETWORK), QStringLiteral("HomeNet (10:11:12:13:14:15)"));
+        QCOMPARE(f->dialog.StatusStrip().Meter().Pos(), 90);
+    }
+};
+
+RX40_UI_TEST(MainDialogTest)
+#include "MainDialogTest.moc"

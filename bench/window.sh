@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Whole-program figures for `RX40 --demo` with the window hidden: time from
+# start to the tray icon, resident memory after start, and CPU time over a
+# minute of monitoring (read from /proc). Usage: bench/window.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build}
+seconds=${2:-60}
+root=$(mktemp -d)
+export RX40_ROOT=$root QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$root"; }
+trap cleanup EXIT
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Starts a program and waits for a line containing a word: sets elapsed (ms) and pid.
+start_and_wait() {
+  local word=$1; shift
+  local fifo=$root/out.$RANDOM started line
+  mkfifo "$fifo"
+  started=$(now_ms)
+  "$@" >"$fifo" 2>/dev/null &
+  pid=$!
+  pids+=("$pid")
+  exec {out}<"$fifo"
+  while IFS= read -r -t 15 line <&"$out"; do
+    if [[ $line == *"$word"* ]]; then
+      elapsed=$(( $(now_ms) - started ))
+      return 0
+    fi
+  done
+  echo "no '$word' line from $1" >&2
+  return 1
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# With the simulator started by RX40 itself (what ./run does).
+start_and_wait "RX40: ready" "$build/src/RX40" --demo --report-ready
+with_sim=$elapsed rx40=$pid
+sleep 2
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$rx40/status")
+before=$(cpu_ticks "$rx40"); sleep "$seconds"; after=$(cpu_ticks "$rx40")
+hz=$(getconf CLK_TCK)
+cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}')
+kill "$rx40"; wait "$rx40" 2>/dev/null || true
+
+# The program alone, against a simulator already serving.
+start_and_wait "serving" "$build/src/rx40-sim" --demo
+start_and_wait "RX40: ready" "$build/src/RX40" --report-ready
+alone=$elapsed
+
+echo "start to tray icon, simulator already serving: ${alone} ms   (aim: under 500 ms)"
+echo "start to tray icon, RX40 --demo starting rx40-sim: ${with_sim} ms"
+echo "resident memory after start: $((rss / 1024)) MB (${rss} kB)   (aim: under 30 MB)"
+echo "CPU over ${seconds} s of monitoring: ${cpu} % of one core   (aim: under 0.2 %)"

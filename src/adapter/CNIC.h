@@ -97,6 +97,7 @@ public:
     void LoadWorkingHook(CNICProfile& working) override;
 
 protected:
+    void OnHostIpChanged() override { Notify(NotifyHostIp); }
     // Radio state as the models last read it.
     std::uint32_t radioOn_ = 1;
 

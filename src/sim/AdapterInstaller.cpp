@@ -47,6 +47,12 @@ public:
         ok_ = registry_.WriteNumber(name, value) && ok_;
         return *this;
     }
+    // REG_MULTI_SZ of one string.
+    KeyWriter& TextList(const std::string& name, const std::string& item)
+    {
+        ok_ = registry_.WriteTextList(name, item + '\0') && ok_;
+        return *this;
+    }
 
 private:
     CRegistry registry_;
@@ -112,6 +118,13 @@ std::string AdapterInstaller::AdapterKey() const
     return {};
 }
 
+std::string AdapterInstaller::TcpipKey() const
+{
+    if (LayoutOfHost() != Layout::NetClassNt)
+        return {};
+    return "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + adapter_.guid;
+}
+
 std::filesystem::path AdapterInstaller::DriverPath() const { return MachineRoot::DriversDirectory() / adapter_.driverFile; }
 
 std::string AdapterInstaller::DomainDescription() const
@@ -172,8 +185,20 @@ bool AdapterInstaller::WriteRegistry() const
         break;
     }
     WriteParameterDescriptions(adapterKey, ok);
+    WriteTcpipDefaults(ok);
     KeyWriter(kInstallerKey, ok).Text("Domain", adapter_.country).Text("DomainDesc", DomainDescription());
     return ok && transaction.Commit();
+}
+
+// As the host's network setup leaves a new adapter: DHCP, no addresses.
+void AdapterInstaller::WriteTcpipDefaults(bool& ok) const
+{
+    const std::string key = TcpipKey();
+    CRegistry existing;
+    existing.SetRoot(HKEY_LOCAL_MACHINE);
+    if (key.empty() || existing.KeyExists("\\" + key))
+        return;
+    KeyWriter(key, ok).Number("EnableDHCP", 1).TextList("IPAddress", "0.0.0.0").TextList("SubnetMask", "0.0.0.0");
 }
 
 bool AdapterInstaller::WriteDriverFile(std::string& error) const

@@ -19,7 +19,7 @@ struct Syntax {
 constexpr std::size_t kRestOfLine = 1000000;
 
 constexpr Syntax kCommands[] = {
-    {"unplug", 0, 0},         {"plug", 0, 0},       {"status", 0, 0},    {"set-signal", 2, 2},
+    {"unplug", 0, 0},         {"plug", 0, 0},       {"restart-device", 0, 0}, {"status", 0, 0}, {"set-signal", 2, 2},
     {"add-network", 1, kRestOfLine}, {"remove-network", 1, 1}, {"fail-oid", 1, 2}, {"delay-oid", 2, 2},
 };
 
@@ -54,7 +54,7 @@ bool ParseBssid(const std::string& text, MacAddress& bssid) { return ScenarioPar
 
 const char* ControlCommands::Usage()
 {
-    return "unplug | plug | status | set-signal BSSID DBM | add-network JSON | remove-network BSSID"
+    return "unplug | plug | restart-device | status | set-signal BSSID DBM | add-network JSON | remove-network BSSID"
            " | fail-oid OID [off] | delay-oid OID MS";
 }
 
@@ -81,10 +81,11 @@ std::string ControlCommands::Execute(const std::string& line)
         plug_.Unplug();
         return "ok";
     }
-    if (command == "plug") {
-        std::string error;
+    std::string error;
+    if (command == "plug")
         return plug_.Plug(error) ? "ok" : Error(error);
-    }
+    if (command == "restart-device")
+        return plug_.RestartDevice(error) ? "ok" : Error(error);
     if (command == "status")
         return Status();
     if (command == "set-signal")

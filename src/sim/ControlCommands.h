@@ -1,7 +1,7 @@
 // The simulator's control commands, one text line each, answered by one line:
 // "ok" (with details for status) or "error: ...".
 //
-//   unplug | plug | status
+//   unplug | plug | restart-device | status
 //   set-signal BSSID DBM | add-network JSON | remove-network BSSID
 //   fail-oid OID [off] | delay-oid OID MS      (OID as 0x hex or decimal)
 #pragma once
@@ -13,13 +13,15 @@
 
 namespace sim {
 
-// Pulling the adapter out and putting it back in.
+// Pulling the adapter out, putting it back in, and restarting it in place
+// as the host does when its network settings change.
 class AdapterPlug {
 public:
     virtual ~AdapterPlug() = default;
     virtual bool Plug(std::string& error) = 0;
     virtual void Unplug() = 0;
     virtual bool IsPlugged() const = 0;
+    virtual bool RestartDevice(std::string& error) = 0;
 };
 
 class ControlCommands {

@@ -3,7 +3,10 @@
 #include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "platform/NdisStatus.h"
+#include "sim/CountryDomains.h"
+#include "sim/Mx10Layouts.h"
 #include "sim/NdisLayouts.h"
+#include "sim/NdisReplies.h"
 
 #include <algorithm>
 
@@ -24,63 +27,6 @@ constexpr std::uint32_t kMediaConnected = 0;
 constexpr std::uint32_t kMediaDisconnected = 1;
 constexpr std::uint16_t kAssociationId = 0xC001;
 
-Bytes Le32(std::uint32_t value)
-{
-    Bytes bytes(4);
-    WriteLe32(bytes.data(), value);
-    return bytes;
-}
-
-Reply Status(std::uint32_t status, std::uint32_t bytesNeeded = 0)
-{
-    Reply reply;
-    reply.status = status;
-    reply.bytesNeeded = bytesNeeded;
-    return reply;
-}
-
-// A query's answer: the data when it fits the caller's buffer, else the
-// given failure with the size it needs.
-Reply Answer(Bytes data, std::size_t capacity, std::uint32_t tooShort)
-{
-    const auto size = static_cast<std::uint32_t>(data.size());
-    if (capacity < data.size())
-        return Status(tooShort, size);
-    Reply reply;
-    reply.bytesWritten = size;
-    reply.data = std::move(data);
-    return reply;
-}
-
-// Fixed-size values report a short buffer as a wrong length; variable-size
-// records as a buffer too short, as NDIS drivers do.
-Reply AnswerFixed(Bytes data, std::size_t capacity) { return Answer(std::move(data), capacity, NDIS_STATUS_INVALID_LENGTH); }
-Reply AnswerVariable(Bytes data, std::size_t capacity) { return Answer(std::move(data), capacity, NDIS_STATUS_BUFFER_TOO_SHORT); }
-
-// A 64-bit statistics counter: 8 bytes when they fit, else its low 4 bytes.
-Reply AnswerCounter(std::uint64_t value, std::size_t capacity)
-{
-    if (capacity < 4)
-        return Status(NDIS_STATUS_INVALID_LENGTH, 8);
-    Bytes bytes(capacity >= 8 ? 8 : 4);
-    if (bytes.size() == 8)
-        WriteLe64(bytes.data(), value);
-    else
-        WriteLe32(bytes.data(), static_cast<std::uint32_t>(value));
-    Reply reply = AnswerFixed(std::move(bytes), capacity);
-    reply.bytesNeeded = 8;
-    return reply;
-}
-
-Reply Accepted(std::size_t bytesRead)
-{
-    Reply reply;
-    reply.bytesWritten = static_cast<std::uint32_t>(bytesRead);
-    return reply;
-}
-
-Reply WrongLength(std::size_t needed) { return Status(NDIS_STATUS_INVALID_LENGTH, static_cast<std::uint32_t>(needed)); }
-
 bool IsWepKeyLength(std::uint32_t length) { return length == 5 || length == 13 || length == 16 || length == 29; }
 
 bool OffersCipher(const Network& network, std::uint32_t encryptionStatus)
@@ -95,6 +41,39 @@ bool OffersCipher(const Network& network, std::uint32_t encryptionStatus)
 bool IsWepAuthentication(std::uint32_t mode) { return mode == kAuthOpen || mode == kAuthShared || mode == kAuthAutoSwitch; }
 
 bool IsWpaAuthentication(std::uint32_t mode) { return mode == kAuthWpa || mode == kAuthWpaPsk || mode == kAuthWpaNone; }
+
+std::uint32_t AuthenticationModeOf(const StationSettings& settings)
+{
+    switch (settings.authentication) {
+    case kAuthCodeShared: return kAuthShared;
+    case kAuthCodeAuto: return kAuthAutoSwitch;
+    case kAuthCodeWpa: return kAuthWpa;
+    case kAuthCodeWpaPsk: return settings.adHoc ? kAuthWpaNone : kAuthWpaPsk;
+    default: return kAuthOpen;
+    }
+}
+
+std::uint32_t EncryptionStatusOf(const StationSettings& settings)
+{
+    if (!settings.encryption)
+        return kEncryptionDisabled;
+    if (settings.wpa && settings.cipher == kCipherCodeAes)
+        return kEncryptionAesEnabled;
+    if (settings.wpa && settings.cipher == kCipherCodeTkip)
+        return kEncryptionTkipEnabled;
+    return kEncryptionWepEnabled;
+}
+
+// A cell of the station's own is named by its address made locally
+// administered and individual, the last byte's top bit flipped so the two
+// never coincide.
+MacAddress OwnCellBssid(const MacAddress& mac)
+{
+    MacAddress bssid = mac;
+    bssid[0] = static_cast<std::uint8_t>((bssid[0] | 0x02) & 0xFE);
+    bssid[5] ^= 0x80;
+    return bssid;
+}
 
 } // namespace
 
@@ -120,10 +99,24 @@ const Miniport::OidEntry Miniport::kOids[] = {
     {OID_802_11_RSSI, &Miniport::QueryRssi, nullptr},
     {OID_802_11_BSSID, &Miniport::QueryBssid, nullptr},
     {OID_802_11_SSID, &Miniport::QuerySsid, &Miniport::SetSsid},
+    {OID_MX10_RADIO, &Miniport::QueryRadio, &Miniport::SetRadio},
+    {OID_MX10_CONFIGURATION, &Miniport::QueryConfiguration, &Miniport::SetConfiguration},
+    {OID_MX10_STATUS, &Miniport::QueryStatus, nullptr},
+    {OID_MX10_OUTDOOR, nullptr, &Miniport::SetOutdoor},
+    {OID_MX10_COUNTRY, &Miniport::QueryCountry, &Miniport::SetCountry},
+    {OID_MX10_STATISTICS, &Miniport::QueryStatistics, nullptr},
+    {OID_MX10_BAND_INFORMATION, &Miniport::QueryBandInformation, nullptr},
 };
 
-Miniport::Miniport(AdapterSettings adapter, const RadioEnvironment& radio, Clock& clock)
-    : adapter_(std::move(adapter)), radio_(radio), clock_(clock), lastTick_(clock.TickCount())
+Miniport::Miniport(AdapterSettings adapter, const TrafficRates& traffic, const RadioEnvironment& radio,
+                   const DriverParameters& parameters, Clock& clock)
+    : adapter_(std::move(adapter)),
+      radio_(radio),
+      parameters_(parameters),
+      clock_(clock),
+      countryCode_(CountryCodeOf(adapter_.country)),
+      lastTick_(clock.TickCount()),
+      traffic_(traffic)
 {
 }
 
@@ -141,39 +134,58 @@ Reply Miniport::Handle(const ndiswire::Request& request)
     return Status(NDIS_STATUS_NOT_SUPPORTED);
 }
 
-void Miniport::Reset()
+void Miniport::Restart()
 {
+    radioOn_ = true;
     authenticationMode_ = kAuthOpen;
     encryptionStatus_ = kEncryptionDisabled;
     infrastructureMode_ = kInfrastructureBss;
     wepKeys_ = {};
     transmitKeyIndex_ = 0;
     link_.reset();
-    linkMilliseconds_ = 0;
+    traffic_.Clear();
     lastTick_ = clock_.TickCount();
+    if (const std::optional<StationSettings> settings = parameters_.Read())
+        AssociateFrom(*settings);
 }
 
-bool Miniport::IsAssociated()
+Miniport::Connection Miniport::CurrentConnection()
 {
+    AccrueTraffic();
     RefreshLink();
-    return link_.has_value();
+    if (!link_)
+        return Connection::None;
+    return link_->ownCell ? Connection::OwnCell : Connection::Network;
 }
 
+// Frames flow only with a network to exchange them with.
 void Miniport::AccrueTraffic()
 {
     const std::uint32_t now = clock_.TickCount();
-    if (link_)
-        linkMilliseconds_ += static_cast<std::uint32_t>(now - lastTick_);
+    if (link_ && !link_->ownCell)
+        traffic_.AddLinkTime(static_cast<std::uint32_t>(now - lastTick_));
     lastTick_ = now;
 }
 
-const Network* Miniport::LinkedNetwork() const { return link_ ? radio_.FindInRange(link_->bssid, link_->ssid) : nullptr; }
+const Network* Miniport::LinkedNetwork() const
+{
+    return link_ && !link_->ownCell ? radio_.FindInRange(link_->bssid, link_->ssid) : nullptr;
+}
+
+// Nobody is heard in a cell of the station's own.
+int Miniport::LinkSignalDbm() const
+{
+    const Network* network = LinkedNetwork();
+    return network ? network->signalDbm : RadioEnvironment::kSensitivityDbm;
+}
 
 void Miniport::RefreshLink()
 {
-    if (link_ && !LinkedNetwork())
+    if (link_ && !link_->ownCell && !LinkedNetwork())
         link_.reset();
 }
+
+std::vector<const Network*> Miniport::Heard() const { return radioOn_ ? radio_.InRange() : std::vector<const Network*>(); }
 
 Bytes Miniport::AdapterRates() const
 {
@@ -196,7 +208,7 @@ bool Miniport::Admits(const Network& network) const
             && (authenticationMode_ == kAuthOpen || authenticationMode_ == kAuthAutoSwitch);
     case Security::Wep:
         return encryptionStatus_ == kEncryptionWepEnabled && IsWepAuthentication(authenticationMode_)
-            && wepKeys_[transmitKeyIndex_] == network.wepKey;
+            && transmitKeyIndex_ < wepKeys_.size() && wepKeys_[transmitKeyIndex_] == network.wepKey;
     case Security::WpaPsk:
         return authenticationMode_ == (adHoc ? kAuthWpaNone : kAuthWpaPsk) && OffersCipher(network, encryptionStatus_);
     case Security::Wpa8021X:
@@ -205,15 +217,30 @@ bool Miniport::Admits(const Network& network) const
     return false;
 }
 
+bool Miniport::JoinStrongest(const std::string& name, std::uint32_t allowedNetBand)
+{
+    const Network* best = nullptr;
+    for (const Network* network : Heard())
+        if (!name.empty() && network->ssid == name && Admits(*network) && ModeToJoin(network->band, allowedNetBand)
+            && (!best || network->signalDbm > best->signalDbm))
+            best = network;
+    if (best)
+        Join(*best, *ModeToJoin(best->band, allowedNetBand));
+    return best != nullptr;
+}
+
 // What the station sends in its association request and the access point in
 // its response; a WPA station names the one cipher and key management it uses.
-void Miniport::Join(const Network& network)
+void Miniport::Join(const Network& network, PhyMode mode)
 {
     Link link;
     link.bssid = network.bssid;
     link.ssid = network.ssid;
+    link.adHoc = network.mode == NetworkMode::AdHoc;
+    link.mode = mode;
+    link.megahertz = network.frequencyKhz / 1000;
+    link.topRate = TopRate(mode, network.rates);
     const Bytes rates = AdvertisedRates(network);
-    link.topRate = *std::max_element(network.rates.begin(), network.rates.end());
     InformationElements request;
     request.Ssid(network.ssid).Rates(rates);
     if (network.IsWpa()) {
@@ -229,6 +256,43 @@ void Miniport::Join(const Network& network)
     link_ = std::move(link);
 }
 
+void Miniport::ApplySecurity(const StationSettings& settings)
+{
+    infrastructureMode_ = settings.adHoc ? kInfrastructureIbss : kInfrastructureBss;
+    authenticationMode_ = AuthenticationModeOf(settings);
+    encryptionStatus_ = EncryptionStatusOf(settings);
+    wepKeys_ = settings.wepKeys;
+    transmitKeyIndex_ = settings.defaultKey;
+}
+
+// Joins within the bands the settings allow and the adapter has; 0 allows all of them.
+void Miniport::AssociateFrom(const StationSettings& settings)
+{
+    ApplySecurity(settings);
+    link_.reset();
+    if (!radioOn_)
+        return;
+    const std::uint32_t allowed = (settings.netBand != 0 ? settings.netBand : CapabilityBits()) & CapabilityBits();
+    if (!JoinStrongest(settings.ssid, allowed) && settings.adHoc)
+        StartOwnCell(settings);
+}
+
+void Miniport::StartOwnCell(const StationSettings& settings)
+{
+    const std::optional<PhyMode> mode = ModeOfAdHocBand(settings.adHocBand, CapabilityBits());
+    if (settings.ssid.empty() || !mode)
+        return;
+    Link link;
+    link.bssid = OwnCellBssid(adapter_.mac);
+    link.ssid = settings.ssid;
+    link.adHoc = true;
+    link.ownCell = true;
+    link.mode = *mode;
+    link.megahertz = IsFrequencyOfMode(*mode, settings.adHocMegahertz) ? settings.adHocMegahertz : DefaultFrequencyMhz(*mode);
+    link.topRate = TopRate(*mode, RatesOfMode(*mode));
+    link_ = std::move(link);
+}
+
 // --- queries -------------------------------------------------------------
 
 Reply Miniport::QueryCurrentAddress(std::size_t capacity)
@@ -240,16 +304,17 @@ Reply Miniport::QueryBssidList(std::size_t capacity)
 {
     const BssidRecordForm form = adapter_.associationInfo ? BssidRecordForm::Extended : BssidRecordForm::Plain;
     const std::uint64_t timestamp = std::uint64_t{clock_.TickCount()} * 1000;
-    return AnswerVariable(EncodeBssidList(radio_.InRange(), form, timestamp), capacity);
+    return AnswerVariable(EncodeBssidList(Heard(), form, timestamp), capacity);
 }
 
 Reply Miniport::QueryAssociationInformation(std::size_t capacity)
 {
     if (!adapter_.associationInfo)
         return Status(NDIS_STATUS_NOT_SUPPORTED);
-    if (!link_)
+    const Network* network = LinkedNetwork();
+    if (!network)
         return AnswerVariable(EncodeAssociationInformation(nullptr), capacity);
-    const Association association{LinkedNetwork(), link_->requestIes, link_->responseIes, kAssociationId};
+    const Association association{network, link_->requestIes, link_->responseIes, kAssociationId};
     return AnswerVariable(EncodeAssociationInformation(&association), capacity);
 }
 
@@ -261,22 +326,22 @@ Reply Miniport::QueryInfrastructureMode(std::size_t capacity) { return AnswerFix
 
 Reply Miniport::QueryTransmitOk(std::size_t capacity)
 {
-    return AnswerCounter(linkMilliseconds_ * kTransmitFramesPerSecond / 1000, capacity);
+    return AnswerCounter(traffic_.FramesTransmitted(), capacity);
 }
 
 Reply Miniport::QueryReceiveOk(std::size_t capacity)
 {
-    return AnswerCounter(linkMilliseconds_ * kReceiveFramesPerSecond / 1000, capacity);
+    return AnswerCounter(traffic_.FramesReceived(), capacity);
 }
 
 Reply Miniport::QueryTransmitErrors(std::size_t capacity)
 {
-    return AnswerFixed(Le32(static_cast<std::uint32_t>(linkMilliseconds_ / kTransmitErrorEveryMs)), capacity);
+    return AnswerFixed(Le32(static_cast<std::uint32_t>(traffic_.TransmitErrors())), capacity);
 }
 
 Reply Miniport::QueryReceiveErrors(std::size_t capacity)
 {
-    return AnswerFixed(Le32(static_cast<std::uint32_t>(linkMilliseconds_ / kReceiveErrorEveryMs)), capacity);
+    return AnswerFixed(Le32(static_cast<std::uint32_t>(traffic_.ReceiveErrors())), capacity);
 }
 
 Reply Miniport::QuerySupportedRates(std::size_t capacity)
@@ -290,7 +355,7 @@ Reply Miniport::QueryRssi(std::size_t capacity)
 {
     if (!link_)
         return Status(NDIS_STATUS_ADAPTER_NOT_READY);
-    return AnswerFixed(Le32(static_cast<std::uint32_t>(LinkedNetwork()->signalDbm)), capacity);
+    return AnswerFixed(Le32(static_cast<std::uint32_t>(LinkSignalDbm())), capacity);
 }
 
 Reply Miniport::QueryBssid(std::size_t capacity)
@@ -423,12 +488,7 @@ Reply Miniport::SetSsid(const Bytes& buffer)
     const auto nameAt = buffer.begin() + NdisSsidLayout::SsidAt;
     const std::string name(nameAt, nameAt + length);
     link_.reset();
-    const Network* best = nullptr;
-    for (const Network* network : radio_.InRange())
-        if (!name.empty() && network->ssid == name && Admits(*network) && (!best || network->signalDbm > best->signalDbm))
-            best = network;
-    if (best)
-        Join(*best);
+    JoinStrongest(name, CapabilityBits());
     return Accepted(NdisSsidLayout::Size);
 }
 

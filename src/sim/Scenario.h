@@ -79,9 +79,17 @@ struct AdapterSettings {
     unsigned capabilities = kMode11a | kMode11b | kMode11g;
 };
 
+// How fast the counters move while the station is associated.
+struct TrafficRates {
+    std::uint64_t txBytesPerSecond = 6000;
+    std::uint64_t rxBytesPerSecond = 15000;
+    std::uint64_t errorsPerMinute = 3; // frames lost each way
+};
+
 struct Scenario {
     AdapterSettings adapter;
     DhcpRange dhcp;
+    TrafficRates traffic;
     std::vector<Network> networks;
 };
 

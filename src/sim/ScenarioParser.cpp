@@ -1,5 +1,7 @@
 #include "sim/ScenarioParser.h"
 
+#include "sim/CountryDomains.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -279,6 +281,8 @@ AdapterSettings ParseAdapter(const json& object)
     if (adapter.country.size() != 2 || !std::isupper(static_cast<unsigned char>(adapter.country[0]))
         || !std::isupper(static_cast<unsigned char>(adapter.country[1])))
         Fail(fields.Where("country"), "\"" + adapter.country + "\" is not a two-letter upper-case country code");
+    if (!RegulatoryDomainOf(CountryCodeOf(adapter.country)))
+        Fail(fields.Where("country"), "\"" + adapter.country + "\" is not a country the adapter knows");
     adapter.domainDesc = fields.Text("domainDesc", adapter.domainDesc);
     adapter.model = fields.Text("model", adapter.model);
     if (adapter.model != "MX-10")
@@ -328,6 +332,21 @@ DhcpRange ParseDhcp(const json& object)
     }
     fields.RejectUnknown();
     return dhcp;
+}
+
+TrafficRates ParseTraffic(const json& object)
+{
+    constexpr std::int64_t kMaxBytesPerSecond = 100'000'000;
+    Fields fields(object, "traffic");
+    TrafficRates traffic;
+    const auto rate = [&fields](const char* name, std::uint64_t fallback, std::int64_t max) {
+        return static_cast<std::uint64_t>(fields.OptionalInteger(name, 0, max).value_or(static_cast<std::int64_t>(fallback)));
+    };
+    traffic.txBytesPerSecond = rate("txBytesPerSecond", traffic.txBytesPerSecond, kMaxBytesPerSecond);
+    traffic.rxBytesPerSecond = rate("rxBytesPerSecond", traffic.rxBytesPerSecond, kMaxBytesPerSecond);
+    traffic.errorsPerMinute = rate("errorsPerMinute", traffic.errorsPerMinute, 60000);
+    fields.RejectUnknown();
+    return traffic;
 }
 
 // --- networks ------------------------------------------------------------
@@ -493,6 +512,8 @@ Scenario ParseScenarioObject(const json& root)
         scenario.adapter = ParseAdapter(*adapter);
     if (const json* dhcp = fields.Find("dhcp"))
         scenario.dhcp = ParseDhcp(*dhcp);
+    if (const json* traffic = fields.Find("traffic"))
+        scenario.traffic = ParseTraffic(*traffic);
     if (const json* networks = fields.Find("networks")) {
         if (!networks->is_array())
             Fail("networks", "must be a list, not " + TypeName(*networks));

@@ -1,9 +1,13 @@
 // One simulated machine's adapter at work: the radio environment, the
-// miniport driver answering on the adapter's socket, injected faults, and the
-// control socket that scripts them. Installation is AdapterInstaller's.
+// miniport driver answering on the adapter's socket, injected faults, the
+// control socket that scripts them, and the host's view of the adapter (its
+// entry among the host's adapters, DHCP). Installation is AdapterInstaller's.
 #pragma once
 #include "platform/Clock.h"
+#include "sim/AdapterInstaller.h"
 #include "sim/ControlCommands.h"
+#include "sim/DriverParameters.h"
+#include "sim/HostInterface.h"
 #include "sim/Miniport.h"
 #include "sim/OidFaults.h"
 #include "sim/RadioEnvironment.h"
@@ -22,8 +26,10 @@ public:
     static std::filesystem::path LockPath();
 
     Simulator(const Scenario& scenario, const std::string& adapterName, Clock& clock);
+    // The adapter leaves the host's table with the simulator.
+    ~Simulator() override;
 
-    // Listens on the adapter's socket and the control socket.
+    // Listens on the adapter's socket and the control socket, and starts the device.
     bool Start(std::string& error);
     void Run() { server_.Run(); }
     // From any thread or a signal handler.
@@ -31,15 +37,24 @@ public:
     std::filesystem::path AdapterSocketPath() const;
 
     Outcome Handle(const ndiswire::Request& request) override;
-    std::string Execute(const std::string& line) override { return commands_.Execute(line); }
+    std::string Execute(const std::string& line) override;
     bool Plug(std::string& error) override;
-    void Unplug() override { server_.CloseAdapter(); }
+    void Unplug() override;
     bool IsPlugged() const override { return server_.IsAdapterOpen(); }
+    bool RestartDevice(std::string& error) override;
 
 private:
+    // The driver loads with its registry parameters; the host reads its TCP/IP settings.
+    void StartDevice();
+    // Tells the host about the link the driver has now.
+    void FollowLink();
+
     std::string adapterName_;
+    AdapterInstaller installation_; // where the host keeps the adapter's keys
+    DriverParameters parameters_;
     RadioEnvironment radio_;
     Miniport miniport_;
+    HostInterface host_;
     OidFaults faults_;
     ControlCommands commands_;
     SimServer server_;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rx40-sim [--root DIR] [--scenario FILE | --demo]\n"
-    "       rx40-sim [--root DIR] ctl unplug|plug|status|set-signal BSSID DBM|add-network JSON|\n"
+    "       rx40-sim [--root DIR] ctl unplug|plug|restart-device|status|set-signal BSSID DBM|add-network JSON|\n"
     "                             remove-network BSSID|fail-oid OID [off]|delay-oid OID MS\n"
     "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n";
 

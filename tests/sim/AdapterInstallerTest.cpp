@@ -164,6 +164,39 @@ TEST(AdapterInstallerTest, InstallingAgainUpdatesAndKeepsWhatOthersWrote)
     EXPECT_EQ((Values{{"Domain", "CA"}, {"DomainDesc", "Canada"}}), TextValues("SOFTWARE\\TRELVO\\RX40"));
 }
 
+TEST(AdapterInstallerTest, TcpipKeyStartsWithDhcpAndKeepsWhatTheUserSet)
+{
+    TempMachineRoot root;
+    const std::string tcpipKey = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + kGuid;
+    const sim::AdapterInstaller installer{sim::AdapterSettings{}};
+    EXPECT_EQ(tcpipKey, installer.TcpipKey());
+    std::string error;
+    ASSERT_TRUE(installer.Install(error)) << error;
+    CRegistry key;
+    key.SetRoot(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open("\\" + tcpipKey, true));
+    EXPECT_EQ(1, key.ReadNumber("EnableDHCP"));
+    std::string addresses;
+    ASSERT_LT(0, key.ReadTextList("IPAddress", addresses));
+    EXPECT_EQ(std::string("0.0.0.0\0\0", 9), addresses);
+    key.WriteNumber("EnableDHCP", 0);
+    ASSERT_TRUE(installer.Install(error)) << error;
+    EXPECT_EQ(0, key.ReadNumber("EnableDHCP"));
+}
+
+TEST(AdapterInstallerTest, NoTcpipKeyWhereTheHostKeepsItsSettingsElsewhere)
+{
+    for (const char* host : {"98", "me", "nt4"}) {
+        TempMachineRoot root;
+        HostOsScope scope(host);
+        const sim::AdapterInstaller installer{sim::AdapterSettings{}};
+        std::string error;
+        ASSERT_TRUE(installer.Install(error)) << error;
+        EXPECT_EQ("", installer.TcpipKey()) << host;
+        EXPECT_FALSE(TextValues("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + kGuid)) << host;
+    }
+}
+
 TEST(AdapterInstallerTest, DomainDescriptionFromTheScenarioOrTheCountry)
 {
     sim::AdapterSettings adapter;

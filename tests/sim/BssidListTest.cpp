@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BssidListTest, PlainRecordsWhenTheAdapterIsNotWpaCapable)
 {
     adapter.associationInfo = false;
-    sim::Miniport plain(adapter, radio, clock);
+    sim::Miniport plain = Another();
     radio.Add(NetworkFrom(R"({"ssid": "One", "bssid": "02:00:00:00:00:01", "channel": 6, "signal": -40})"));
     radio.Add(NetworkFrom(R"({"ssid": "Two", "bssid": "02:00:00:00:00:02", "channel": 36,
                               "security": "wpa-psk", "passphrase": "12345678"})"));

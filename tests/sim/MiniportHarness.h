@@ -1,7 +1,10 @@
-// A miniport on a virtual clock with networks from scenario JSON, and the
-// request shapes the tests send it. Records are read back with ReadLe* at
-// literal offsets, independently of the simulator's own layout constants.
+// A miniport on a virtual clock with networks from scenario JSON, its adapter
+// key in a fresh machine root, and the request shapes the tests send it.
+// Records are read back with ReadLe* at literal offsets, independently of the
+// simulator's own layout constants.
 #pragma once
+#include "TempMachineRoot.h"
+
 #include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "platform/NdisStatus.h"
@@ -56,6 +59,8 @@ inline Bytes SsidRecord(const std::string& name)
     return record;
 }
 
+constexpr const char* kAdapterKey = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+
 class MiniportHarness : public ::testing::Test {
 protected:
     ndiswire::Reply Query(std::uint32_t oid, std::size_t capacity)
@@ -85,10 +90,16 @@ protected:
     }
     bool Join(const std::string& ssid) { return Set(OID_802_11_SSID, SsidRecord(ssid)).status == NDIS_STATUS_SUCCESS && miniport.IsAssociated(); }
 
+    // Another driver on the same radio, registry and clock, for changed adapter settings.
+    sim::Miniport Another() { return sim::Miniport(adapter, traffic, radio, parameters, clock); }
+
+    TempMachineRoot root;
     VirtualClock clock{100000};
     sim::RadioEnvironment radio;
     sim::AdapterSettings adapter;
-    sim::Miniport miniport{adapter, radio, clock};
+    sim::TrafficRates traffic;
+    sim::DriverParameters parameters{kAdapterKey};
+    sim::Miniport miniport = Another();
 };
 
 } // namespace simtest

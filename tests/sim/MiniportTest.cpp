@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Oids, FixedQueryTest,
                                            FixedQuery{OID_802_11_WEP_STATUS, 4}, FixedQuery{OID_802_11_INFRASTRUCTURE_MODE, 4},
                                            FixedQuery{OID_GEN_XMIT_ERROR, 4}, FixedQuery{OID_GEN_RCV_ERROR, 4},
                                            FixedQuery{OID_802_11_SUPPORTED_RATES, 16}, FixedQuery{OID_GEN_MEDIA_CONNECT_STATUS, 4},
-                                           FixedQuery{OID_GEN_LINK_SPEED, 4}));
+                                           FixedQuery{OID_GEN_LINK_SPEED, 4}, FixedQuery{0xFF300000, 4}, FixedQuery{0xFF300001, 508},
+                                           FixedQuery{0xFF100004, 280}, FixedQuery{0xFF00001F, 4}, FixedQuery{0xFF00001E, 168}));
 
 struct FixedSet {
     std::uint32_t oid;
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Oids, FixedSetTest,
                          ::testing::Values(FixedSet{OID_802_11_AUTHENTICATION_MODE, 4}, FixedSet{OID_802_11_WEP_STATUS, 4},
                                            FixedSet{OID_802_11_INFRASTRUCTURE_MODE, 4}, FixedSet{OID_802_11_REMOVE_WEP, 4},
                                            FixedSet{OID_802_11_DISASSOCIATE, 4}, FixedSet{OID_802_11_RELOAD_DEFAULTS, 4},
-                                           FixedSet{OID_802_11_BSSID_LIST_SCAN, 4}, FixedSet{OID_802_11_SSID, 36}));
+                                           FixedSet{OID_802_11_BSSID_LIST_SCAN, 4}, FixedSet{OID_802_11_SSID, 36},
+                                           FixedSet{0xFF300000, 4}, FixedSet{0xFF100301, 4}));
 
 TEST_F(MiniportTest, UnknownOidsAndDirectionsAreNotSupported)
 {
@@ -119,7 +121,7 @@ TEST_F(MiniportTest, SecurityModesAreRememberedAndRangeChecked)
 TEST_F(MiniportTest, AdapterWithoutWpaRefusesWpaModes)
 {
     adapter.associationInfo = false;
-    sim::Miniport plain(adapter, radio, clock);
+    sim::Miniport plain = Another();
     auto set = [&](std::uint32_t oid, std::uint32_t value) { return plain.Handle({ndiswire::SetInformation, oid, Le32(value)}).status; };
     EXPECT_EQ(NDIS_STATUS_INVALID_DATA, set(OID_802_11_AUTHENTICATION_MODE, sim::kAuthWpaPsk));
     EXPECT_EQ(NDIS_STATUS_INVALID_DATA, set(OID_802_11_WEP_STATUS, sim::kEncryptionTkipEnabled));
@@ -295,7 +297,7 @@ TEST_F(MiniportTest, PluggingInAgainForgetsKeysModesAndLink)
     Set32(OID_802_11_WEP_STATUS, sim::kEncryptionWepEnabled);
     Set(OID_802_11_ADD_WEP, WepRecord(0x80000000, std::string("\x01\x02\x03\x04\x05")));
     ASSERT_TRUE(Join("Wep"));
-    miniport.Reset();
+    miniport.Restart();
     EXPECT_FALSE(miniport.IsAssociated());
     EXPECT_EQ(sim::kAuthOpen, Query32(OID_802_11_AUTHENTICATION_MODE));
     EXPECT_EQ(sim::kEncryptionDisabled, Query32(OID_802_11_WEP_STATUS));
@@ -354,10 +356,10 @@ TEST_F(MiniportTest, CountersMoveWithTheClockOnlyWhileJoined)
     clock.Advance(40000);
     const std::uint64_t sent = ReadLe64(Query(OID_GEN_XMIT_OK, 8).data.data());
     const std::uint64_t received = ReadLe64(Query(OID_GEN_RCV_OK, 8).data.data());
-    EXPECT_EQ(40 * sim::Miniport::kTransmitFramesPerSecond, sent);
-    EXPECT_EQ(40 * sim::Miniport::kReceiveFramesPerSecond, received);
-    EXPECT_EQ(40000 / sim::Miniport::kTransmitErrorEveryMs, Query32(OID_GEN_XMIT_ERROR));
-    EXPECT_EQ(40000 / sim::Miniport::kReceiveErrorEveryMs, Query32(OID_GEN_RCV_ERROR));
+    EXPECT_EQ(40 * traffic.txBytesPerSecond / 500, sent); // 500-byte frames
+    EXPECT_EQ(40 * traffic.rxBytesPerSecond / 500, received);
+    EXPECT_EQ(2u, Query32(OID_GEN_XMIT_ERROR)); // 3 a minute, each way
+    EXPECT_EQ(2u, Query32(OID_GEN_RCV_ERROR));
     Set32(OID_802_11_DISASSOCIATE, 0);
     clock.Advance(40000);
     EXPECT_EQ(sent, ReadLe64(Query(OID_GEN_XMIT_OK, 8).data.data()));
@@ -387,7 +389,7 @@ TEST_F(MiniportTest, SupportedRatesFollowTheCapabilities)
 {
     EXPECT_EQ((Bytes{2, 4, 11, 22, 12, 18, 24, 36, 48, 72, 96, 108, 0, 0, 0, 0}), Query(OID_802_11_SUPPORTED_RATES, 32).data);
     adapter.capabilities = sim::kMode11b;
-    sim::Miniport onlyB(adapter, radio, clock);
+    sim::Miniport onlyB = Another();
     EXPECT_EQ((Bytes{2, 4, 11, 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
               onlyB.Handle({ndiswire::QueryInformation, OID_802_11_SUPPORTED_RATES, Bytes(32)}).data);
 }

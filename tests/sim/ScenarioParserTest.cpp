@@ -36,6 +36,19 @@ TEST(ScenarioParserTest, EmptyScenarioTakesTheAdapterDefaults)
     EXPECT_EQ((FileVersion{1, 2, 3, 4}), scenario->adapter.driverVersion);
     EXPECT_TRUE(scenario->adapter.associationInfo);
     EXPECT_TRUE(scenario->networks.empty());
+    EXPECT_EQ(6000u, scenario->traffic.txBytesPerSecond);
+    EXPECT_EQ(15000u, scenario->traffic.rxBytesPerSecond);
+    EXPECT_EQ(3u, scenario->traffic.errorsPerMinute);
+}
+
+TEST(ScenarioParserTest, TrafficRatesKeepTheDefaultsOfFieldsLeftOut)
+{
+    std::string error;
+    const auto scenario = ScenarioParser::Parse(R"({"traffic": {"rxBytesPerSecond": 1000000, "errorsPerMinute": 0}})", error);
+    ASSERT_TRUE(scenario) << error;
+    EXPECT_EQ(6000u, scenario->traffic.txBytesPerSecond);
+    EXPECT_EQ(1000000u, scenario->traffic.rxBytesPerSecond);
+    EXPECT_EQ(0u, scenario->traffic.errorsPerMinute);
 }
 
 TEST(ScenarioParserTest, NetworkFieldsAndTheirDefaults)
@@ -106,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{R"({"adapter": {"mac": "01:00:00:00:00:01"}})",
                     "adapter.mac: the adapter's own address must be a non-zero unicast address"},
         BadScenario{R"({"adapter": {"country": "usa"}})", "adapter.country: \"usa\" is not a two-letter upper-case country code"},
+        BadScenario{R"({"adapter": {"country": "XX"}})", "adapter.country: \"XX\" is not a country the adapter knows"},
+        BadScenario{R"({"traffic": {"txBytesPerSecond": -1}})", "traffic.txBytesPerSecond: -1 is outside 0..100000000"},
+        BadScenario{R"({"traffic": {"errorsPerMinute": 1.5}})", "traffic.errorsPerMinute: must be an integer, not a fractional number"},
+        BadScenario{R"({"traffic": {"rxBytes": 5}})", "traffic.rxBytes: is not a known field"},
         BadScenario{R"({"adapter": {"model": "MX-20"}})", "adapter.model: \"MX-20\" is not a simulated model (only \"MX-10\")"},
         BadScenario{R"({"adapter": {"instance": "7"}})", "adapter.instance: \"7\" is not four digits like 0007"},
         BadScenario{R"({"adapter": {"guid": "{7a3c5e21-94b0-4d6f-8e12-3b5d9c0a4f68}"}})",

@@ -195,10 +195,10 @@ TEST_P(ControlErrorTest, AnswersWithTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Lines, ControlErrorTest,
     ::testing::Values(
-        ControlError{"", "error: usage: unplug | plug | status | set-signal BSSID DBM | add-network JSON | remove-network BSSID "
-                         "| fail-oid OID [off] | delay-oid OID MS"},
-        ControlError{"unplug now", "error: usage: unplug | plug | status | set-signal BSSID DBM | add-network JSON | "
-                                   "remove-network BSSID | fail-oid OID [off] | delay-oid OID MS"},
+        ControlError{"", "error: usage: unplug | plug | restart-device | status | set-signal BSSID DBM | add-network JSON | "
+                         "remove-network BSSID | fail-oid OID [off] | delay-oid OID MS"},
+        ControlError{"restart-device now", "error: usage: unplug | plug | restart-device | status | set-signal BSSID DBM | "
+                                           "add-network JSON | remove-network BSSID | fail-oid OID [off] | delay-oid OID MS"},
         ControlError{"set-signal 02:A0:00:00:00:01 loud", "error: \"loud\" is not a signal in dBm from -200 to 0"},
         ControlError{"set-signal 02:A0:00:00:00:99 -50", "error: no network has the BSSID 02:A0:00:00:00:99"},
         ControlError{"remove-network nobody", "error: \"nobody\" is not a BSSID like 00:11:22:33:44:55"},

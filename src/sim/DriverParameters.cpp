@@ -1,0 +1,74 @@
+#include "sim/DriverParameters.h"
+
+#include "profiles/CRegistry.h"
+#include "sim/Mx10Layouts.h"
+#include "sim/WepKeyCipher.h"
+
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kKeyValues[] = {"key0", "key1", "key2", "key3"};
+constexpr const char* kKeyLengthValues[] = {"keyLength0", "keyLength1", "keyLength2", "keyLength3"};
+
+// A number stored either way; 0 when absent or not a number.
+std::uint32_t Number(CRegistry& key, const std::string& name)
+{
+    if (key.ValueKind(name) == CRegistry::KindNumber)
+        return static_cast<std::uint32_t>(key.ReadNumber(name));
+    const std::string text = key.ReadText(name);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return text.empty() || error != std::errc() || end != text.data() + text.size() ? 0 : static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::string> WepKey(CRegistry& key, std::size_t slot, const WepKeyCipher& cipher)
+{
+    const std::uint32_t length = Number(key, kKeyLengthValues[slot]);
+    const auto enciphered = WepKeyCipher::BytesOfHex(key.ReadText(kKeyValues[slot]));
+    if (length == 0 || !enciphered)
+        return std::nullopt;
+    return cipher.Decipher(*enciphered, length);
+}
+
+bool OpenAdapterKey(CRegistry& key, const std::string& adapterKey)
+{
+    key.SetRoot(HKEY_LOCAL_MACHINE);
+    return key.OpenForRead("\\" + adapterKey);
+}
+
+} // namespace
+
+std::string DriverParameters::CardConfigurationId() const
+{
+    CRegistry key;
+    return OpenAdapterKey(key, adapterKey_) ? key.ReadText("CardCfgId") : std::string();
+}
+
+std::optional<StationSettings> DriverParameters::Read() const
+{
+    CRegistry key;
+    if (!OpenAdapterKey(key, adapterKey_))
+        return std::nullopt;
+    StationSettings settings;
+    settings.ssid = key.ReadText("ssid");
+    if (settings.ssid.empty())
+        return std::nullopt;
+    settings.adHoc = Number(key, "bssType") == kNetworkTypeAdHoc;
+    settings.netBand = Number(key, "NetBand");
+    settings.adHocBand = Number(key, "AdHocBand");
+    settings.adHocMegahertz = Number(key, "AdHocChannel");
+    settings.encryption = Number(key, "privacyInvoked") != 0;
+    settings.wpa = Number(key, "wpaEnabled") != 0;
+    settings.authentication = Number(key, "authType");
+    settings.cipher = Number(key, "EncryptionAlg");
+    const WepKeyCipher cipher(key.ReadText("CardCfgId"));
+    for (std::size_t slot = 0; slot < settings.wepKeys.size(); ++slot)
+        settings.wepKeys[slot] = WepKey(key, slot, cipher);
+    settings.defaultKey = Number(key, "defaultKey");
+    return settings;
+}
+
+} // namespace sim

@@ -1,0 +1,135 @@
+// The road of a profile to the air on the simulator: WEP keys that match or
+// not, a DHCP lease, a static address with its device restart, and the
+// automatic selection moving on from a network that does not associate.
+#include "integration/SimulatorFixture.h"
+
+#include "models/IpInfoCache.h"
+#include "platform/HostIpTable.h"
+#include "profiles/CRegistry.h"
+#include "profiles/IPAddress.h"
+
+namespace {
+
+using namespace integration;
+
+const char* const Scenario = R"({
+  "adapter": {"mac": "02:52:58:34:30:0B", "country": "US"},
+  "dhcp": {"first": "192.168.40.100", "last": "192.168.40.199", "netmask": "255.255.255.0",
+           "gateway": "192.168.40.1", "dns": ["192.168.40.1"]},
+  "networks": [
+    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"},
+    {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48}
+  ]})";
+
+class ProfileOnTheAirTest : public SimulatorFixture {
+protected:
+    void SetUp() override
+    {
+        StartSimulator(Scenario);
+        AttachList();
+        clock.Advance(3000); // past the connect window of the first tick
+    }
+
+    static CNICProfile Profile(const std::string& ssid)
+    {
+        CNICProfile profile;
+        profile.NICType = 6;
+        profile.Reset();
+        profile.ProfileName = ssid + " profile";
+        profile.SSID = ssid;
+        return profile;
+    }
+    static CNICProfile WepProfile(const std::string& key)
+    {
+        CNICProfile profile = Profile("Cafe");
+        profile.UsePrivacy = 1;
+        EXPECT_TRUE(profile.SetKeyText(0, 0, key));
+        EXPECT_TRUE(profile.SetDefaultKeyIndex(0));
+        return profile;
+    }
+    std::string LiveAddress()
+    {
+        for (const hostip::AdapterEntry& entry : hostip::ReadAdapters())
+            if (entry.name == Adapter().DeviceName())
+                return entry.ipAddress;
+        return "none";
+    }
+    std::string TcpipValue(const char* name)
+    {
+        CRegistry key;
+        key.SetRoot(HKEY_LOCAL_MACHINE);
+        key.OpenForRead("\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + Adapter().DeviceName());
+        return key.ReadText(name);
+    }
+    bool LinkedTo(const std::string& ssid) { return !Adapter().disconnected && Adapter().networkName == ssid; }
+};
+
+TEST_F(ProfileOnTheAirTest, TheRightWepKeyAssociatesAndGetsADhcpAddress)
+{
+    Adapter().SetWorkingProfile(WepProfile("A1B2C3D4E5"), true);
+    Tick();
+    ASSERT_TRUE(LinkedTo("Cafe"));
+    EXPECT_EQ(1, Adapter().currentChannel);
+    EXPECT_EQ("02:A0:00:00:00:02", CNIC::FormatMac(Adapter().bssid));
+    EXPECT_EQ("192.168.40.100", LiveAddress());
+    EXPECT_EQ("192.168.40.100", TcpipValue("DhcpIPAddress"));
+    AdapterIpInfo info;
+    clock.Advance(1000);
+    ASSERT_TRUE(IpInfoCache::GetAdapterIpInfo(Adapter().DeviceName(), info));
+    ASSERT_FALSE(info.ipAddresses.empty());
+    EXPECT_EQ("192.168.40.100", info.ipAddresses.front().address);
+}
+
+TEST_F(ProfileOnTheAirTest, AWrongWepKeyNeverAssociates)
+{
+    Adapter().SetWorkingProfile(WepProfile("0000000000"), true);
+    for (int tick = 0; tick < 5; ++tick) {
+        Tick();
+        EXPECT_TRUE(Adapter().disconnected);
+    }
+    EXPECT_EQ("0.0.0.0", LiveAddress());
+}
+
+TEST_F(ProfileOnTheAirTest, AStaticAddressIsWrittenTheDeviceRestartsAndTheDriverComesBackWithTheProfile)
+{
+    CNICProfile profile = Profile("Home");
+    profile.Enabled = 1;
+    profile.DHCP = 0;
+    profile.Addresses.push_back({ParseDottedAddress("192.168.40.50"), ParseDottedAddress("255.255.255.0")});
+    profile.Gateways.push_back(ParseDottedAddress("192.168.40.1"));
+    Adapter().SetWorkingProfile(profile, true);
+
+    CRegistry key;
+    key.SetRoot(HKEY_LOCAL_MACHINE);
+    key.OpenForRead("\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" + Adapter().DeviceName());
+    EXPECT_EQ(0, key.ReadNumber("EnableDHCP"));
+    std::string addresses;
+    ASSERT_GT(key.ReadTextList("IPAddress", addresses), 0);
+    EXPECT_EQ("192.168.40.50", std::string(addresses.c_str()));
+
+    Tick();
+    EXPECT_TRUE(LinkedTo("Home")); // joined from the driver parameters after the restart
+    EXPECT_EQ("192.168.40.50", LiveAddress());
+}
+
+TEST_F(ProfileOnTheAirTest, AutomaticSelectionMovesOnFromANetworkThatDoesNotAssociate)
+{
+    CNICProfile wrong = WepProfile("0000000000");
+    wrong.IsChecked = 1;
+    CNICProfile home = Profile("Home");
+    home.IsChecked = 1;
+    Adapter().AddOrReplace(home, -1);
+    Adapter().AddOrReplace(wrong, -1); // first in the list
+    ASSERT_TRUE(Adapter().StartScan());
+    Adapter().SetScanRequested(true);
+    Tick();
+    Adapter().SetProfilePolicy(1);
+    Tick();
+    EXPECT_EQ("Cafe", Adapter().GetWorkingProfile().SSID);
+    for (int tick = 0; tick < 8 && !LinkedTo("Home"); ++tick)
+        Tick();
+    EXPECT_TRUE(LinkedTo("Home"));
+    EXPECT_EQ("Home", Adapter().GetWorkingProfile().SSID);
+}
+
+} // namespace

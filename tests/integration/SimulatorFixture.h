@@ -1,0 +1,71 @@
+// The utility's adapter list against a real rx40-sim process on a fresh
+// machine root. The utility's timers run on a virtual clock, so each monitor
+// tick is one Advance; the simulator answers over its socket in real time.
+#pragma once
+#include "ChildProcess.h"
+#include "TempMachineRoot.h"
+
+#include "adapter/CNICList.h"
+#include "adapter/NICModelTable.h"
+#include "models/CNICMX10.h"
+#include "platform/VirtualClock.h"
+#include "sim/ControlClient.h"
+#include "StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace integration {
+
+inline std::string CodeText(std::uint32_t code) { return std::string(reinterpret_cast<const char*>(&code), 4); }
+
+struct RecordingSink : NotificationSink {
+    void OnNotification(std::uint32_t code) override { codes.push_back(CodeText(code)); }
+    std::vector<std::string> codes;
+};
+
+class SimulatorFixture : public ::testing::Test {
+protected:
+    ~SimulatorFixture() override { NICModelTable::Clear(); }
+
+    // Starts the simulator with a scenario and waits for it to serve.
+    void StartSimulator(const std::string& scenarioJson)
+    {
+        const std::filesystem::path file = root.path() / "scenario.json";
+        std::ofstream(file) << scenarioJson;
+        simulator = std::make_unique<ChildProcess>(
+            std::vector<std::string>{RX40SIM_PATH, "--root", root.path().string(), "--scenario", file.string()});
+        const std::optional<std::string> ready = simulator->OutputLine();
+        ASSERT_TRUE(ready && ready->find("serving") != std::string::npos) << simulator->Errors();
+    }
+
+    // Registers the MX-10 and attaches the list, as the window does at start-up.
+    void AttachList()
+    {
+        NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), CNICMX10::ModelCode);
+        ASSERT_TRUE(list.Attach(&owner));
+        ASSERT_EQ(1, list.Count());
+    }
+
+    CNIC& Adapter() { return *list.AdapterAt(0); }
+
+    static void Control(std::vector<std::string> words)
+    {
+        testing::internal::CaptureStdout();
+        const int code = sim::RunControlClient(words);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(0, code) << testing::PrintToString(words);
+    }
+
+    // One monitor tick of the utility.
+    void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
+
+    TempMachineRoot root;
+    ScopedVirtualClock clock{100000};
+    std::unique_ptr<ChildProcess> simulator;
+    RecordingSink owner;
+    CNICList list;
+};
+
+} // namespace integration

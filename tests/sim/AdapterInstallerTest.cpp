@@ -1,6 +1,7 @@
 // What the simulator installs for each host OS class: the keys and values the
 // utility's adapter enumeration reads, the installer's country key, and the
 // driver file with its version and date; installing again only updates.
+#include "HostOsScope.h"
 #include "TempMachineRoot.h"
 
 #include "StringTable.h"
@@ -35,20 +36,6 @@ std::optional<Values> TextValues(const std::string& path)
                                                                          : registry.ReadText(name);
     return values;
 }
-
-class HostOsScope {
-public:
-    explicit HostOsScope(const char* name)
-    {
-        setenv("RX40_HOST_OS", name, 1);
-        HostOs::Refresh();
-    }
-    ~HostOsScope()
-    {
-        unsetenv("RX40_HOST_OS");
-        HostOs::Refresh();
-    }
-};
 
 const std::string kClassKey = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 const std::string kNetKey = "System\\CurrentControlSet\\Services\\Class\\Net\\0007";

@@ -39,27 +39,30 @@ protected:
             return "<missing>";
         return buffer;
     }
-    std::vector<std::string> Subkeys(HKEY key)
+    // Every name an enumeration call gives, index 0 upwards, until it fails.
+    template <typename Enumerate>
+    static std::vector<std::string> Names(Enumerate enumerate)
     {
         std::vector<std::string> names;
         char name[256];
         for (DWORD i = 0;; ++i) {
             DWORD length = sizeof name;
-            if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            if (enumerate(i, name, &length) != ERROR_SUCCESS)
                 return names;
             names.emplace_back(name, length);
         }
     }
+    std::vector<std::string> Subkeys(HKEY key)
+    {
+        return Names([key](DWORD i, char* name, DWORD* length) {
+            return RegEnumKeyExA(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
+    }
     std::vector<std::string> Values(HKEY key)
     {
-        std::vector<std::string> names;
-        char name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = sizeof name;
-            if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                return names;
-            names.emplace_back(name, length);
-        }
+        return Names([key](DWORD i, char* name, DWORD* length) {
+            return RegEnumValueA(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
     TempMachineRoot root;

@@ -94,11 +94,12 @@ private:
     CNIC& Selected() { return adapters_.Selected(); }
 
     std::map<int, QPushButton*> buttons_;
+    // The flags come before the sheet: its pages read them as they are built.
     std::uint32_t zeroConfigTakeOver_ = 1;
     std::uint32_t rescanOnActivation_ = 0;
+    std::uint32_t helpVisible_ = 0;
     CTrelvoSheet* sheet_;
     CDlgStatusBar* statusStrip_;
-    std::uint32_t helpVisible_ = 0;
     QIcon icon_;
     CNICList adapters_;
     QFont font_;

@@ -5,6 +5,7 @@
 #pragma once
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class CNICList;
@@ -51,6 +52,8 @@ public:
 
     // The page became the active one.
     virtual void OnSetActive();
+    // An adapter notification code, passed on by the sheet while the page is on it.
+    virtual void OnNotification(std::uint32_t /*code*/) {}
     // Lists the present adapters (indexes in the adapter list) by name.
     void FillAdapterList(const std::vector<int>& indexes, CNICList& list);
     // Selects the entry of that adapter index, if listed.

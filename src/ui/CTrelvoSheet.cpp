@@ -58,6 +58,12 @@ void CTrelvoSheet::InitSheet()
     ShareTabRow();
 }
 
+void CTrelvoSheet::OnNotification(std::uint32_t code)
+{
+    for (int index = 0; index < count(); ++index)
+        static_cast<CPropertyPageAdvanced*>(widget(index))->OnNotification(code);
+}
+
 void CTrelvoSheet::AddPage(CPropertyPageAdvanced& page) { addTab(&page, QString::fromLatin1(page.Template().title)); }
 
 void CTrelvoSheet::RemovePage(CPropertyPageAdvanced& page)

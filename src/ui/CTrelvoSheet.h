@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cstdint>
 
 class CPageAbout;
 class CPageNetworks;
@@ -19,6 +20,8 @@ public:
 
     // Activates every page once, last to first, and shares the tab row.
     void InitSheet();
+    // An adapter notification, passed to every page on the sheet.
+    void OnNotification(std::uint32_t code);
 
     void AddPage(CPropertyPageAdvanced& page);
     void RemovePage(CPropertyPageAdvanced& page);

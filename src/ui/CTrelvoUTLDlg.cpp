@@ -168,6 +168,12 @@ void CTrelvoUTLDlg::OnNotification(std::uint32_t code)
     statusStrip_->RefreshStatusStrip(Selected());
     if (!IsAdapterCode(code))
         return;
+    ActOnNotification(code);
+    sheet_->OnNotification(code);
+}
+
+void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code)
+{
     if (code == NotifyLinkChanged)
         UpdateTrayIcon();
     else if ((code == NotifyAdapterList || code == NotifyAdapterPresence) && RefreshAdapterChoice() == 0)

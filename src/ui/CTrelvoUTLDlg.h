@@ -1,7 +1,7 @@
 // The main dialog (template 102): hidden until opened from the tray, it owns
 // the adapter list, the property sheet, the status strip, the tray icon and
 // the button bar, and is the hub of the adapters' notifications: each is acted
-// upon here, then shown in the status strip.
+// upon here, shown in the status strip and passed on to the sheet's pages.
 #pragma once
 #include "adapter/CNICList.h"
 #include "adapter/Notification.h"
@@ -84,6 +84,7 @@ private:
     void AddButton(int id, const char* caption, void (CTrelvoUTLDlg::*handler)());
     void CreateTrayMenu();
     void ShowFromTray();
+    void ActOnNotification(std::uint32_t code);
     void StartConnectTimer(std::uint32_t intervalMs);
     void OnConnectTimer();
     void OnAdapterArrived();

@@ -1,10 +1,12 @@
 // The main dialog with an MX-10 driven in-process on a virtual clock: the
-// tray picture and tip, the help pane, the button bar, an adapter going
-// away, the connect timer and the hand-over from the host's wireless service.
+// tray picture and tip, the help pane, the button bar, the notifications
+// passed on to the pages, an adapter going away, the connect timer and the
+// hand-over from the host's wireless service.
 #include "Mx10Adapter.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 
+#include "adapter/Notification.h"
 #include "adapter/ZeroConfigControl.h"
 #include "platform/ServiceManager.h"
 #include "platform/VirtualClock.h"
@@ -68,6 +70,17 @@ std::vector<int> ShownButtons(Dlg& dialog)
             shown.push_back(id);
     return shown;
 }
+
+// A fifth page that keeps the adapter notifications the sheet passes it.
+class ProbePage : public CPropertyPageAdvanced {
+public:
+    static constexpr PageTemplate Frame{199, "Probe", 1010, "about.rtf", 4};
+
+    ProbePage(PageHost& host, QWidget* parent) : CPropertyPageAdvanced(Frame, host, parent) {}
+    void OnNotification(std::uint32_t code) override { codes.push_back(code); }
+
+    std::vector<std::uint32_t> codes;
+};
 
 QList<QRect> Geometries(Dlg& dialog)
 {
@@ -222,6 +235,34 @@ private slots:
         QVERIFY(!f->dialog.IsConnectTimerRunning());
         QCOMPARE(f->adapter.configurationsSent, sent + 1);
         QVERIFY(!f->clock.HasTimer(&f->dialog, Dlg::ConnectTimerId));
+    }
+
+    // Every adapter code, once acted upon, reaches the pages on the sheet; other codes stop at the window.
+    void notificationsReachThePagesOnTheSheet_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<bool>("passedOn");
+        const std::pair<const char*, std::uint32_t> adapterCodes[] = {
+            {"hang", NotifyStaticRead},    {"iang", NotifyLinkChanged}, {"jang", NotifyThroughput},
+            {"kang", NotifyScanList},      {"lang", NotifyZeroConfig},  {"mang", NotifyProfileStatus},
+            {"nang", NotifyHostIp},        {"oang", NotifyAdapterList}, {"pang", NotifyAdapterPresence}};
+        for (const auto& [name, code] : adapterCodes)
+            QTest::newRow(name) << code << true;
+        QTest::newRow("gang, below the adapter codes") << FourCharCode("gang") << false;
+        QTest::newRow("qang, above them") << FourCharCode("qang") << false;
+    }
+    void notificationsReachThePagesOnTheSheet()
+    {
+        QFETCH(quint32, code);
+        QFETCH(bool, passedOn);
+        auto* probe = new ProbePage(f->dialog, &f->dialog.Sheet());
+        f->dialog.Sheet().AddPage(*probe);
+        f->dialog.OnNotification(code);
+        const auto heard = passedOn ? std::vector<std::uint32_t>{code} : std::vector<std::uint32_t>{};
+        QCOMPARE(probe->codes, heard);
+        f->dialog.Sheet().RemovePage(*probe);
+        f->dialog.OnNotification(code);
+        QCOMPARE(probe->codes, heard);
     }
 
     void theStatusStripFollowsEveryNotification()

@@ -30,7 +30,7 @@ void ReportMissingTrayOnce()
     if (reported)
         return;
     reported = true;
-    std::fputs("RX40: this desktop has no notification area; start RX40 again to open its window.\n", stderr);
+    std::fputs("RX40: this desktop has no notification area yet; start RX40 again to open its window.\n", stderr);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ bool CVexaTrayIcon::Create(QWidget* owner, Callback callback)
         return false;
     owner_ = owner;
     callback_ = std::move(callback);
-    if (!icon_ && IsTrayAvailable()) {
+    if (!icon_) {
         icon_ = new QSystemTrayIcon(this);
         icon_->setContextMenu(menu_);
         connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -59,14 +59,13 @@ bool CVexaTrayIcon::Create(QWidget* owner, Callback callback)
     return true;
 }
 
+// Shown even without a notification area: Qt adds the icon to one that appears later.
 void CVexaTrayIcon::AddIcon()
 {
     if (!owner_)
         return;
-    if (!icon_) {
+    if (!IsTrayAvailable())
         ReportMissingTrayOnce();
-        return;
-    }
     icon_->setIcon(resources::Icon(iconId_ ? iconId_ : IDR_MAINFRAME));
     icon_->setToolTip(tooltip_);
     icon_->show();

@@ -1,7 +1,7 @@
 // The program's icon in the notification area, with its picture, tooltip and
 // menu. Mouse events on it go to the owner as the mouse messages they stand
-// for. Where the desktop has no notification area the icon keeps its state
-// (so the window can follow it) and says so once on stderr.
+// for. The icon is made and shown even while the desktop has no notification
+// area, which is said once on stderr: Qt adds it when an area appears.
 #pragma once
 #include <QObject>
 #include <QString>

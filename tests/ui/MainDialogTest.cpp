@@ -211,15 +211,23 @@ private slots:
         QCOMPARE(f->dialog.Sheet().PageCount(), 2);
     }
 
+    // The offscreen desktop has no notification area: the icon is shown all
+    // the same, for Qt to add to one that appears later.
+    void theIconIsShownBeforeANotificationAreaExists()
+    {
+        QVERIFY(!CVexaTrayIcon::IsTrayAvailable());
+        QVERIFY(f->dialog.TrayIcon().IsShownInTray());
+    }
+
     void noAdapterPresentHidesTheWindowAndRemovesTheIcon()
     {
         f->dialog.OnOpen();
         QVERIFY(f->dialog.isVisible());
-        QVERIFY(f->dialog.TrayIcon().IsVisible());
+        QVERIFY(f->dialog.TrayIcon().IsVisible() && f->dialog.TrayIcon().IsShownInTray());
         f->adapter.driver.SetPresent(false);
         f->Tick();
         QVERIFY(!f->dialog.isVisible());
-        QVERIFY(!f->dialog.TrayIcon().IsVisible());
+        QVERIFY(!f->dialog.TrayIcon().IsVisible() && !f->dialog.TrayIcon().IsShownInTray());
         f->dialog.OnOpen();
         QVERIFY(!f->dialog.isVisible());
     }

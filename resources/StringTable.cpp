@@ -10,17 +10,62 @@ struct Entry {
     const char* text;
 };
 
-// Sorted by number.
+// Strictly increasing numbers, for the binary search below.
 constexpr Entry entries[] = {
     {1, "Scanning ..."},
     {2, "Mbps"},
+    {3, "Network Name (SSID),180;Channel,60;Security,60;Signal,70;MAC Address,125;Mode,103"},
+    {4, "Access Point"},
+    {5, "Ad-Hoc"},
+    {6, "WEP"},
+    {7, "none"},
+    {8, "<<< Scanning>>>"},
+    {9, "Scan Completed"},
+    {10, "Invalid Passphrase length !\nPlease type at least 1 character."},
     {11, "TRELVO SKYVANE - Wireless Assistant RX40"},
+    {12, "Invalid length.\nPlease type in %d digit Hex number."},
+    {13, "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
+    {14, "Any (First available network)"},
+    {15, "0123456789-vexard2"},
+    {16, "The profile already exists! Do you want to overwrite it?"},
+    {17, "Default"},
+    {18, "New profile"},
+    {19, "Please enter at least 1 character in profilename field!"},
+    {20, "Please enter a new profile name!"},
+    {21, "You can not save profile name to %s!"},
+    {22, "ANY"},
+    {23, "Please choose at least 1 Radio Band!"},
     {24, "TRELVO  RX40"},
     {25, "%s is connected to %s"},
     {26, "%s (%s)"},
     {27, "Unknown"},
+    {29, "WPA"},
+    {30, "Invalid SSID!\nYou can not name SSID to \"Any (First available network)\"!"},
+    {31, "Invalid Passphrase! The WPA-PSK Passphrase must be between 8 and 64 characters."},
+    {32, "TKIP"},
+    {33, "AES"},
+    {34, "Please input WPA-PSK key in HEX format when its length is 64!"},
+    {35, "Off"},
+    {36, "Maximum"},
+    {37, "Normal"},
+    {39, "Long"},
+    {40, "Auto"},
+    {41, "100%"},
+    {42, "50%"},
+    {43, "25%"},
+    {44, "12.5%"},
+    {45, "Lowest"},
+    {46, "2.4GHz(802.11b/g)"},
+    {48, "5GHz(802.11a)"},
+    {49, "Automatic"},
     {50, "USB\\TRELVO_MX10"},
+    {52, "TRELVO_11g"},
+    {53, "KESTREL-PLUME-J"},
 };
+
+static_assert(std::adjacent_find(std::begin(entries), std::end(entries),
+                                 [](const Entry& left, const Entry& right) { return left.id >= right.id; })
+              == std::end(entries));
 
 } // namespace
 

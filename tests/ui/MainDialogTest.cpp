@@ -2,6 +2,7 @@
 // tray picture and tip, the help pane, the button bar, the notifications
 // passed on to the pages, an adapter going away, the connect timer and the
 // hand-over from the host's wireless service.
+#include "HostOsScope.h"
 #include "Mx10Adapter.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using Dlg = CTrelvoUTLDlg;
@@ -40,7 +43,12 @@ struct Fixture {
     uitest::Mx10Adapter adapter;
     Dlg dialog;
 
-    Fixture() { dialog.OnInitDialog(); }
+    // prepare: what the machine holds before the window starts.
+    explicit Fixture(const std::function<void()>& prepare = [] {})
+    {
+        prepare();
+        dialog.OnInitDialog();
+    }
     void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
 };
 
@@ -57,12 +65,26 @@ void RunZeroConfigService()
     SetServiceState(ZeroConfigControl::ServiceName, SERVICE_RUNNING);
 }
 
-void SetStopShow()
+void WriteAdapterNumber(const char* name, std::int32_t value)
 {
     CRegistry registry;
     registry.SetRoot(HKEY_LOCAL_MACHINE);
     registry.Open("\\" + uitest::Mx10Adapter::Key(), true);
-    registry.WriteNumber(CPopupZero::StopShowValue, 1);
+    registry.WriteNumber(name, value);
+}
+
+void SetStopShow() { WriteAdapterNumber(CPopupZero::StopShowValue, 1); }
+
+// Told not to ask, the program leaves the adapter to the host's service, which
+// then lets it go again. Starts on a monitor tick after the arrival's connect.
+void ZeroConfigTakesAndReleases(Fixture& f)
+{
+    f.clock.Advance(6 * CNIC::MonitorIntervalMs);
+    SetStopShow();
+    RunZeroConfigService();
+    f.Tick();
+    ZeroConfigControl::SetZeroConfigControl(f.dialog.Adapters().Selected().DeviceName(), false);
+    f.Tick();
 }
 
 std::vector<int> ShownButtons(Dlg& dialog)
@@ -246,17 +268,46 @@ private slots:
         QVERIFY(!f->dialog.isVisible());
     }
 
-    // On XP the adapter's arrival applies the working profile 5500 ms later, once.
-    void arrivalConnectsWithTheWorkingProfileLater()
+    // The working profile is applied once, a while after the adapter comes up
+    // (on XP always, elsewhere only with WPA) or after the host's service lets it go.
+    void theConnectTimerAppliesTheWorkingProfileOnce_data()
     {
-        QVERIFY(f->dialog.IsConnectTimerRunning());
-        f->clock.Advance(Dlg::ConnectAfterArrivalXpMs - 1);
+        QTest::addColumn<QByteArray>("hostOs");
+        QTest::addColumn<bool>("wpa");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("XP, arrival") << QByteArray("xp") << false << false << 5500;
+        QTest::newRow("XP, arrival with WPA") << QByteArray("xp") << true << false << 5500;
+        QTest::newRow("2000, arrival with WPA") << QByteArray("2000") << true << false << 1000;
+        QTest::newRow("2000, arrival without WPA") << QByteArray("2000") << false << false << 0;
+        QTest::newRow("XP, released by Zero Configuration") << QByteArray("xp") << false << true << 1500;
+    }
+    void theConnectTimerAppliesTheWorkingProfileOnce()
+    {
+        QFETCH(QByteArray, hostOs);
+        QFETCH(bool, wpa);
+        QFETCH(bool, released);
+        QFETCH(int, afterMs);
+        HostOsScope host(hostOs.constData());
+        f.reset();
+        f = std::make_unique<Fixture>([wpa] { WriteAdapterNumber("IsWPAEnabled", wpa ? 1 : 0); });
+        if (released)
+            ZeroConfigTakesAndReleases(*f);
         const int sent = f->adapter.configurationsSent;
-        QVERIFY(f->dialog.IsConnectTimerRunning());
-        f->clock.Advance(1);
-        QVERIFY(!f->dialog.IsConnectTimerRunning());
-        QCOMPARE(f->adapter.configurationsSent, sent + 1);
-        QVERIFY(!f->clock.HasTimer(&f->dialog, Dlg::ConnectTimerId));
+        // The configuration goes out now, or once the adapter's connect window has passed.
+        const auto connectAsked = [&] {
+            return f->adapter.configurationsSent > sent || f->dialog.Adapters().Selected().IsConnectDeferred();
+        };
+        QCOMPARE(f->dialog.IsConnectTimerRunning(), afterMs != 0);
+        if (afterMs != 0) {
+            f->clock.Advance(afterMs - 1);
+            QVERIFY(f->dialog.IsConnectTimerRunning() && !connectAsked());
+            f->clock.Advance(1);
+            QVERIFY(!f->dialog.IsConnectTimerRunning() && connectAsked());
+            QVERIFY(!f->clock.HasTimer(&f->dialog, Dlg::ConnectTimerId));
+        }
+        f->clock.Advance(CNIC::ConnectWindowMs);
+        QCOMPARE(f->adapter.configurationsSent, sent + (afterMs != 0 ? 1 : 0));
     }
 
     // Every adapter code, once acted upon, reaches the pages on the sheet; other codes stop at the window.

@@ -2,7 +2,7 @@
 // order per connection, garbage, unplug and plug, failed and delayed OIDs, and
 // the control socket's answers. The server runs on its own thread; every wait
 // is bounded.
-#include "SimSocketClient.h"
+#include "InProcessSimulator.h"
 #include "TempMachineRoot.h"
 
 #include "platform/ByteOrder.h"
@@ -10,11 +10,8 @@
 #include "platform/NdisStatus.h"
 #include "platform/SystemClock.h"
 #include "sim/DemoScenario.h"
-#include "sim/Simulator.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -23,33 +20,11 @@ using simtest::Socket;
 
 class SimServerTest : public ::testing::Test {
 protected:
-    SimServerTest() : simulator(sim::DemoScenario(), "{7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}", Clock::Current())
-    {
-        std::string error;
-        started = simulator.Start(error);
-        EXPECT_TRUE(started) << error;
-        if (started)
-            server = std::thread([this] { simulator.Run(); });
-    }
-    ~SimServerTest() override
-    {
-        simulator.Stop();
-        if (server.joinable())
-            server.join();
-    }
-
-    std::string Control(const std::string& line)
-    {
-        Socket control(sim::Simulator::ControlSocketPath());
-        EXPECT_TRUE(control.Connected());
-        control.SendLine(line);
-        return control.ReceiveLine().value_or("(no answer)");
-    }
+    static std::string Control(const std::string& line) { return simtest::InProcessSimulator::Control(line); }
 
     TempMachineRoot root;
-    sim::Simulator simulator;
-    bool started = false;
-    std::thread server;
+    simtest::InProcessSimulator running;
+    sim::Simulator& simulator = running.Get();
 };
 
 TEST_F(SimServerTest, AnswersARequestFrame)

@@ -26,10 +26,17 @@ public:
     static void Install(NdisConnector* connector);
 };
 
-// Talks to the driver process over run/<adapter>.sock.
+// Talks to the driver process over run/<adapter>.sock. A driver that takes
+// no connections fails the open at once; a request whose reply does not come
+// within the bound fails, and only that one: the next request reconnects.
 class SocketNdisConnector : public NdisConnector {
 public:
-    std::unique_ptr<NdisEndpoint> Connect(const std::string& adapterName) override;
     // How long a reply may take before the request fails.
     static constexpr int ReplyTimeoutMs = 2000;
+
+    explicit SocketNdisConnector(int replyTimeoutMs = ReplyTimeoutMs) : replyTimeoutMs_(replyTimeoutMs) {}
+    std::unique_ptr<NdisEndpoint> Connect(const std::string& adapterName) override;
+
+private:
+    int replyTimeoutMs_;
 };

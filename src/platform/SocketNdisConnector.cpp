@@ -4,35 +4,75 @@
 #include <chrono>
 #include <cstring>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A connection to the driver's socket, or -1. Non-blocking, so that a driver
+// that takes no connections (a stopped process whose queue is full) refuses
+// at once instead of stalling the caller; a local socket never answers
+// "in progress": it is connected or refused.
+int ConnectTo(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class SocketEndpoint : public NdisEndpoint {
 public:
-    explicit SocketEndpoint(int fd) : fd_(fd) {}
-    ~SocketEndpoint() override { close(fd_); }
+    SocketEndpoint(std::string path, int fd, int replyTimeoutMs)
+        : path_(std::move(path)), fd_(fd), replyTimeout_(replyTimeoutMs)
+    {
+    }
+    ~SocketEndpoint() override { Disconnect(); }
     SocketEndpoint(const SocketEndpoint&) = delete;
     SocketEndpoint& operator=(const SocketEndpoint&) = delete;
 
     bool Exchange(const ndiswire::Request& request, ndiswire::Reply& reply) override
     {
-        if (broken_)
+        if (!EnsureConnected())
             return false;
-        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(SocketNdisConnector::ReplyTimeoutMs);
+        const auto deadline = SteadyClock::now() + replyTimeout_;
         if (!SendAll(ndiswire::Encode(request), deadline) || !ReceiveReply(reply, deadline)) {
-            // A reply that comes late would answer the wrong request: drop the connection.
-            broken_ = true;
+            // A reply that comes late would answer the wrong request: this
+            // connection goes, and the next request makes a fresh one.
+            Disconnect();
             return false;
         }
         return true;
     }
 
 private:
+    // After a failed request the connection is made afresh.
+    bool EnsureConnected()
+    {
+        if (fd_ < 0)
+            fd_ = ConnectTo(path_);
+        return fd_ >= 0;
+    }
+
+    void Disconnect()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
     bool WaitFor(short events, SteadyClock::time_point deadline)
     {
         for (;;) {
@@ -84,8 +124,9 @@ private:
         }
     }
 
+    std::string path_;
     int fd_;
-    bool broken_ = false;
+    std::chrono::milliseconds replyTimeout_;
 };
 
 SocketNdisConnector socketConnector;
@@ -99,18 +140,9 @@ void NdisConnector::Install(NdisConnector* connector) { installed = connector; }
 
 std::unique_ptr<NdisEndpoint> SocketNdisConnector::Connect(const std::string& adapterName)
 {
-    const std::string path = ndiswire::AdapterSocketPath(adapterName).string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return nullptr;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string path = ndiswire::AdapterSocketPath(adapterName).string();
+    const int fd = ConnectTo(path);
     if (fd < 0)
         return nullptr;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    return std::make_unique<SocketEndpoint>(fd);
+    return std::make_unique<SocketEndpoint>(std::move(path), fd, replyTimeoutMs_);
 }

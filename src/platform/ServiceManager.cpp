@@ -105,6 +105,38 @@ bool ServiceFor(SC_HANDLE handle, DWORD right, CRegistry& registry, Handle& foun
     return true;
 }
 
+// A new service's key with its settings, stopped, written as one group.
+struct ServiceSettings {
+    const char* displayName;
+    const char* imagePath;
+    const char* loadOrderGroup;
+    DWORD type;
+    DWORD startType;
+    DWORD errorControl;
+};
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+bool WriteNewService(CRegistry& registry, const std::string& name, const ServiceSettings& settings)
+{
+    RegistryTransaction group;
+    return registry.Open(ServicesKey + name, true) && registry.WriteText("DisplayName", OrEmpty(settings.displayName))
+        && registry.WriteText("ImagePath", OrEmpty(settings.imagePath))
+        && registry.WriteText("Group", OrEmpty(settings.loadOrderGroup))
+        && registry.WriteNumber("Start", static_cast<std::int32_t>(settings.startType))
+        && registry.WriteNumber("ErrorControl", static_cast<std::int32_t>(settings.errorControl))
+        && registry.WriteNumber(StateValue, SERVICE_STOPPED)
+        && registry.WriteNumber("Type", static_cast<std::int32_t>(settings.type)) && group.Commit();
+}
+
+// registry: the service's key, open; it is closed first.
+bool DeleteServiceKey(CRegistry& registry, const std::string& name)
+{
+    registry.Close();
+    RegistryTransaction group;
+    return registry.DeleteKey(ServicesKey + name) && group.Commit();
+}
+
 } // namespace
 
 DWORD GetLastError() { return lastError; }
@@ -150,14 +182,7 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* name, const char* displa
     CRegistry registry;
     if (OpenServiceKey(registry, name))
         return Fail(ERROR_SERVICE_EXISTS, SC_HANDLE{});
-    RegistryTransaction group;
-    const bool written = registry.Open(ServicesKey + name, true) && registry.WriteText("DisplayName", displayName ? displayName : "")
-        && registry.WriteText("ImagePath", imagePath ? imagePath : "") && registry.WriteText("Group", loadOrderGroup ? loadOrderGroup : "")
-        && registry.WriteNumber("Start", static_cast<std::int32_t>(startType))
-        && registry.WriteNumber("ErrorControl", static_cast<std::int32_t>(errorControl))
-        && registry.WriteNumber(StateValue, SERVICE_STOPPED)
-        && registry.WriteNumber("Type", static_cast<std::int32_t>(serviceType)) && group.Commit();
-    if (!written)
+    if (!WriteNewService(registry, name, {displayName, imagePath, loadOrderGroup, serviceType, startType, errorControl}))
         return Fail(ERROR_CANTWRITE, SC_HANDLE{});
     return NewHandle({false, name, MapGeneric(access)});
 }
@@ -168,9 +193,7 @@ BOOL DeleteService(SC_HANDLE service)
     Handle found;
     if (!ServiceFor(service, SERVICE_DELETE, registry, found))
         return false;
-    registry.Close();
-    RegistryTransaction group;
-    return (registry.DeleteKey(ServicesKey + found.service) && group.Commit()) || Fail(ERROR_CANTWRITE, false);
+    return DeleteServiceKey(registry, found.service) || Fail(ERROR_CANTWRITE, false);
 }
 
 BOOL StartServiceA(SC_HANDLE service, DWORD, const char**)
@@ -260,4 +283,19 @@ bool SetServiceState(const char* name, DWORD state)
 {
     CRegistry registry;
     return name && OpenServiceKey(registry, name) && registry.WriteNumber(StateValue, static_cast<std::int32_t>(state));
+}
+
+bool InstallHostService(const char* name, const char* displayName)
+{
+    CRegistry registry;
+    if (!name || !*name)
+        return false;
+    return OpenServiceKey(registry, name)
+        || WriteNewService(registry, name, {displayName, "", "", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL});
+}
+
+bool RemoveHostService(const char* name)
+{
+    CRegistry registry;
+    return !name || !OpenServiceKey(registry, name) || DeleteServiceKey(registry, name);
 }

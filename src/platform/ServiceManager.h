@@ -94,3 +94,7 @@ void SetAdministratorForTesting(std::optional<bool> administrator);
 
 // The stand-in's own control of a service's state (tests, the simulator).
 bool SetServiceState(const char* name, DWORD state);
+// The host's own set-up of a service, as the simulator plays it, with no
+// rights checked: installs it (stopped) unless it exists, or removes it.
+bool InstallHostService(const char* name, const char* displayName);
+bool RemoveHostService(const char* name);

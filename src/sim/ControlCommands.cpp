@@ -1,6 +1,7 @@
 #include "sim/ControlCommands.h"
 
 #include "sim/ScenarioParser.h"
+#include "sim/ZeroConfigService.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +22,7 @@ constexpr std::size_t kRestOfLine = 1000000;
 constexpr Syntax kCommands[] = {
     {"unplug", 0, 0},         {"plug", 0, 0},       {"restart-device", 0, 0}, {"status", 0, 0}, {"set-signal", 2, 2},
     {"add-network", 1, kRestOfLine}, {"remove-network", 1, 1}, {"fail-oid", 1, 2}, {"delay-oid", 2, 2},
+    {"zero-config", 1, 1},
 };
 
 std::vector<std::string> Words(const std::string& line)
@@ -55,7 +57,7 @@ bool ParseBssid(const std::string& text, MacAddress& bssid) { return ScenarioPar
 const char* ControlCommands::Usage()
 {
     return "unplug | plug | restart-device | status | set-signal BSSID DBM | add-network JSON | remove-network BSSID"
-           " | fail-oid OID [off] | delay-oid OID MS";
+           " | fail-oid OID [off] | delay-oid OID MS | zero-config absent|stopped|running";
 }
 
 bool ControlCommands::IsWellFormed(const std::vector<std::string>& words)
@@ -96,6 +98,8 @@ std::string ControlCommands::Execute(const std::string& line)
         return RemoveNetwork(words);
     if (command == "fail-oid")
         return FailOid(words);
+    if (command == "zero-config")
+        return SetZeroConfig(words[1]);
     return DelayOid(words);
 }
 
@@ -149,6 +153,14 @@ std::string ControlCommands::DelayOid(const std::vector<std::string>& words)
         return Error("\"" + words[2] + "\" is not a delay in milliseconds from 0 to 600000");
     faults_.SetDelay(oid, std::chrono::milliseconds(milliseconds));
     return "ok";
+}
+
+std::string ControlCommands::SetZeroConfig(const std::string& word)
+{
+    const std::optional<ZeroConfigState> state = ParseZeroConfigState(word);
+    if (!state)
+        return Error("\"" + word + "\" is not one of " + kZeroConfigStateWords);
+    return SetZeroConfigState(*state) ? "ok" : Error("the registry refused the service's new state");
 }
 
 std::string ControlCommands::Status() const

@@ -4,6 +4,7 @@
 //   unplug | plug | restart-device | status
 //   set-signal BSSID DBM | add-network JSON | remove-network BSSID
 //   fail-oid OID [off] | delay-oid OID MS      (OID as 0x hex or decimal)
+//   zero-config absent|stopped|running         (the host's wireless configuration service)
 #pragma once
 #include "sim/OidFaults.h"
 #include "sim/RadioEnvironment.h"
@@ -41,6 +42,7 @@ private:
     std::string RemoveNetwork(const std::vector<std::string>& words);
     std::string FailOid(const std::vector<std::string>& words);
     std::string DelayOid(const std::vector<std::string>& words);
+    static std::string SetZeroConfig(const std::string& word);
     std::string Status() const;
 
     RadioEnvironment& radio_;

@@ -86,11 +86,17 @@ struct TrafficRates {
     std::uint64_t errorsPerMinute = 3; // frames lost each way
 };
 
+// The host's own wireless configuration service: not installed, installed
+// and stopped, or running (then it claims the adapter on the XP class).
+enum class ZeroConfigState { Absent, Stopped, Running };
+
 struct Scenario {
     AdapterSettings adapter;
     DhcpRange dhcp;
     TrafficRates traffic;
     std::vector<Network> networks;
+    // Stopped: the service is there, as on the XP class, without the takeover question.
+    ZeroConfigState zeroConfig = ZeroConfigState::Stopped;
 };
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/ScenarioParser.h"
 
 #include "sim/CountryDomains.h"
+#include "sim/ZeroConfigService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -504,6 +505,17 @@ Network ParseNetworkObject(const json& object, const std::string& path)
     return network;
 }
 
+ZeroConfigState ZeroConfigField(Fields& fields, ZeroConfigState fallback)
+{
+    const std::optional<std::string> text = fields.OptionalText("zeroConfig");
+    if (!text)
+        return fallback;
+    const std::optional<ZeroConfigState> state = ParseZeroConfigState(*text);
+    if (!state)
+        Fail(fields.Where("zeroConfig"), "\"" + *text + "\" is not one of " + kZeroConfigStateWords);
+    return *state;
+}
+
 Scenario ParseScenarioObject(const json& root)
 {
     Fields fields(root, "");
@@ -520,6 +532,7 @@ Scenario ParseScenarioObject(const json& root)
         for (std::size_t i = 0; i < networks->size(); ++i)
             scenario.networks.push_back(ParseNetworkObject((*networks)[i], "networks[" + std::to_string(i) + "]"));
     }
+    scenario.zeroConfig = ZeroConfigField(fields, scenario.zeroConfig);
     fields.RejectUnknown();
     return scenario;
 }

@@ -1,6 +1,7 @@
 // rx40-sim: the device simulator. Installs the adapter into the machine
-// root's registry, then plays its driver on the adapter's socket until
-// SIGINT or SIGTERM; `rx40-sim ctl ...` scripts a running one.
+// root's registry and sets up the host's wireless configuration service, then
+// plays its driver on the adapter's socket until SIGINT or SIGTERM;
+// `rx40-sim ctl ...` scripts a running one.
 #include "platform/Clock.h"
 #include "platform/MachineRoot.h"
 #include "sim/AdapterInstaller.h"
@@ -9,6 +10,7 @@
 #include "sim/InstanceLock.h"
 #include "sim/ScenarioParser.h"
 #include "sim/Simulator.h"
+#include "sim/ZeroConfigService.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +24,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: rx40-sim [--root DIR] [--scenario FILE | --demo]\n"
     "       rx40-sim [--root DIR] ctl unplug|plug|restart-device|status|set-signal BSSID DBM|add-network JSON|\n"
-    "                             remove-network BSSID|fail-oid OID [off]|delay-oid OID MS\n"
+    "                             remove-network BSSID|fail-oid OID [off]|delay-oid OID MS|\n"
+    "                             zero-config absent|stopped|running\n"
     "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n";
 
 struct Options {
@@ -94,6 +97,8 @@ int Serve(const Options& options)
     const sim::AdapterInstaller installer(scenario->adapter);
     if (!installer.Install(error))
         return Fail(error);
+    if (!sim::SetZeroConfigState(scenario->zeroConfig))
+        return Fail("cannot set up the wireless configuration service in the registry");
     sim::Simulator simulator(*scenario, installer.AdapterName(), Clock::Current());
     if (!simulator.Start(error))
         return Fail(error);

@@ -39,6 +39,19 @@ TEST(ScenarioParserTest, EmptyScenarioTakesTheAdapterDefaults)
     EXPECT_EQ(6000u, scenario->traffic.txBytesPerSecond);
     EXPECT_EQ(15000u, scenario->traffic.rxBytesPerSecond);
     EXPECT_EQ(3u, scenario->traffic.errorsPerMinute);
+    EXPECT_EQ(sim::ZeroConfigState::Stopped, scenario->zeroConfig);
+}
+
+TEST(ScenarioParserTest, ZeroConfigurationServiceStates)
+{
+    const std::pair<const char*, sim::ZeroConfigState> cases[] = {
+        {"absent", sim::ZeroConfigState::Absent}, {"stopped", sim::ZeroConfigState::Stopped}, {"running", sim::ZeroConfigState::Running}};
+    for (const auto& [word, state] : cases) {
+        std::string error;
+        const auto scenario = ScenarioParser::Parse(std::string(R"({"zeroConfig": ")") + word + "\"}", error);
+        ASSERT_TRUE(scenario) << error;
+        EXPECT_EQ(state, scenario->zeroConfig) << word;
+    }
 }
 
 TEST(ScenarioParserTest, TrafficRatesKeepTheDefaultsOfFieldsLeftOut)
@@ -144,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{R"({"dhcp": {"first": "10.0.0.9", "last": "10.0.0.1"}})", "dhcp.last: comes before dhcp.first"},
         BadScenario{R"({"dhcp": {"first": "10.0.0.1"}})", "dhcp.last: is missing"},
         BadScenario{R"({"networks": {}})", "networks: must be a list, not an object"},
+        BadScenario{R"({"zeroConfig": "paused"})", "zeroConfig: \"paused\" is not one of absent, stopped, running"},
+        BadScenario{R"({"zeroConfig": true})", "zeroConfig: must be a text, not a boolean"},
         BadScenario{R"({"networks": [7]})", "networks[0]: must be an object, not an integer"},
         BadScenario{R"({"networks": [{"bssid": "02:00:00:00:00:01", "channel": 6}]})", "networks[0].ssid: is missing"},
         BadScenario{R"({"networks": [{"ssid": "N", "channel": 6}]})", "networks[0].bssid: is missing"},

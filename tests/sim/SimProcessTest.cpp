@@ -6,6 +6,7 @@
 #include "TempMachineRoot.h"
 
 #include "platform/NdisOids.h"
+#include "platform/ServiceManager.h"
 #include "profiles/CRegistry.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,21 @@ Finished RunToEnd(std::vector<std::string> args)
     Program program(std::move(args));
     const int code = program.Wait();
     return {code, program.Output(), program.Errors()};
+}
+
+// The host's wireless configuration service as the service manager reports it.
+std::string ZeroConfigServiceState()
+{
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    SC_HANDLE service = OpenServiceA(manager, "WZCSVC", SERVICE_QUERY_STATUS);
+    SERVICE_STATUS status;
+    const bool known = service && QueryServiceStatus(service, &status);
+    if (service)
+        CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    if (!known)
+        return "absent";
+    return status.dwCurrentState == SERVICE_RUNNING ? "running" : "stopped";
 }
 
 class SimProcessTest : public ::testing::Test {
@@ -103,6 +119,32 @@ TEST_F(SimProcessTest, CtlTalksToTheRunningSimulator)
     const Finished usage = RunToEnd(WithRoot({"ctl", "set-signal", "02:00:00:00:00:01"}));
     EXPECT_EQ(2, usage.code);
     EXPECT_NE(std::string::npos, usage.err.find("usage: rx40-sim ctl")) << usage.err;
+}
+
+// Each start sets the service up afresh: stopped unless the scenario says otherwise.
+TEST_F(SimProcessTest, ZeroConfigurationServiceStartsAsTheScenarioSays)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{}", "stopped"}, {R"({"zeroConfig": "running"})", "running"}, {R"({"zeroConfig": "absent"})", "absent"}};
+    for (const auto& [scenario, state] : cases) {
+        Program simulator(WithRoot({"--scenario", File("zero-config.json", scenario).string()}));
+        ASSERT_TRUE(simulator.OutputLine()) << simulator.Errors();
+        EXPECT_EQ(state, ZeroConfigServiceState()) << scenario;
+        simulator.Signal(SIGTERM);
+        ASSERT_EQ(0, simulator.Wait());
+    }
+}
+
+TEST_F(SimProcessTest, CtlZeroConfigSetsTheServicesState)
+{
+    Program simulator(WithRoot({"--demo"}));
+    ASSERT_TRUE(simulator.OutputLine());
+    for (const char* state : {"running", "stopped", "absent", "running"}) {
+        const Finished result = RunToEnd(WithRoot({"ctl", "zero-config", state}));
+        EXPECT_EQ(0, result.code) << result.err;
+        EXPECT_EQ(state, ZeroConfigServiceState());
+    }
+    EXPECT_EQ(2, RunToEnd(WithRoot({"ctl", "zero-config"})).code);
 }
 
 TEST_F(SimProcessTest, CtlWithoutASimulatorFails)

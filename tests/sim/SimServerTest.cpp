@@ -171,9 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ControlErrorTest,
     ::testing::Values(
         ControlError{"", "error: usage: unplug | plug | restart-device | status | set-signal BSSID DBM | add-network JSON | "
-                         "remove-network BSSID | fail-oid OID [off] | delay-oid OID MS"},
+                         "remove-network BSSID | fail-oid OID [off] | delay-oid OID MS | zero-config absent|stopped|running"},
         ControlError{"restart-device now", "error: usage: unplug | plug | restart-device | status | set-signal BSSID DBM | "
-                                           "add-network JSON | remove-network BSSID | fail-oid OID [off] | delay-oid OID MS"},
+                                           "add-network JSON | remove-network BSSID | fail-oid OID [off] | delay-oid OID MS | "
+                                           "zero-config absent|stopped|running"},
         ControlError{"set-signal 02:A0:00:00:00:01 loud", "error: \"loud\" is not a signal in dBm from -200 to 0"},
         ControlError{"set-signal 02:A0:00:00:00:99 -50", "error: no network has the BSSID 02:A0:00:00:00:99"},
         ControlError{"remove-network nobody", "error: \"nobody\" is not a BSSID like 00:11:22:33:44:55"},
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlError{"fail-oid 0xZZ", "error: \"0xZZ\" is not an OID (0x hex or decimal)"},
         ControlError{"fail-oid 0x0D010217 on", "error: \"on\" is not \"off\""},
         ControlError{"delay-oid 4294967296 10", "error: \"4294967296\" is not an OID (0x hex or decimal)"},
-        ControlError{"delay-oid 0x0D010217 -5", "error: \"-5\" is not a delay in milliseconds from 0 to 600000"}));
+        ControlError{"delay-oid 0x0D010217 -5", "error: \"-5\" is not a delay in milliseconds from 0 to 600000"},
+        ControlError{"zero-config paused", "error: \"paused\" is not one of absent, stopped, running"}));
 
 TEST_F(SimServerTest, OverlongControlLineIsRefusedAndClosed)
 {

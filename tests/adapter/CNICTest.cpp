@@ -1,10 +1,12 @@
 // The adapter object: monitor tick, presence, notifications, the connect
 // window, scans, WEP keys and the small helpers the pages use.
 #include "FakeMiniport.h"
+#include "ScanRecordBuilder.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/AdapterKeys.h"
 #include "adapter/CNIC.h"
+#include "adapter/ZeroConfigControl.h"
 #include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "platform/VirtualClock.h"
@@ -216,6 +218,105 @@ TEST_F(CNICTest, TransmitAndReceiveCountersAcceptFourOrEightBytes)
     EXPECT_EQ(2u, nic.GetTotals().receive);
     driver.Answer(OID_GEN_RCV_OK, {2, 0});
     EXPECT_FALSE(nic.Sample());
+}
+
+TEST_F(CNICTest, AChangeOfZeroConfigurationIsNotifiedOnce)
+{
+    AttachAndDeliver();
+    const auto langs = [this] { return std::count(sink.codes.begin(), sink.codes.end(), "lang"); };
+    ASSERT_TRUE(InstallHostService(ZeroConfigControl::ServiceName, "Wireless Zero Configuration"));
+    ASSERT_TRUE(SetServiceState(ZeroConfigControl::ServiceName, SERVICE_RUNNING));
+    clock.Advance(1000);
+    EXPECT_TRUE(nic.IsZeroConfigActive());
+    EXPECT_EQ(1, langs());
+    clock.Advance(1000);
+    EXPECT_EQ(1, langs()); // unchanged: nothing new
+
+    ASSERT_TRUE(SetServiceState(ZeroConfigControl::ServiceName, SERVICE_STOPPED));
+    clock.Advance(1000);
+    EXPECT_FALSE(nic.IsZeroConfigActive());
+    EXPECT_EQ(2, langs());
+}
+
+// The driver's list: a 32-bit item count, then the records.
+std::vector<std::uint8_t> ScanList(const std::vector<std::vector<std::uint8_t>>& records)
+{
+    std::vector<std::uint8_t> list = Le32(static_cast<std::uint32_t>(records.size()));
+    for (const auto& record : records)
+        list.insert(list.end(), record.begin(), record.end());
+    return list;
+}
+
+class CNICScanListTest : public CNICTest {
+protected:
+    CNICScanListTest() { nic.allowedChannels = {1, 6, 11}; }
+
+    // Fails the read itself while still telling the list's size, or answers with nothing written.
+    void AnswerListWith(std::uint32_t size, std::uint32_t status)
+    {
+        driver.Handle(OID_802_11_BSSID_LIST, [size, status](const ndiswire::Request& request) {
+            ndiswire::Reply reply;
+            reply.status = request.buffer.size() < size ? NDIS_STATUS_INVALID_LENGTH : status;
+            reply.bytesNeeded = size;
+            return reply;
+        });
+    }
+    // A plain record named "Plain", then an extended one named "Extended" with a WPA element.
+    static std::vector<std::uint8_t> OneOfEachRecord() { return ScanList({PlainRecord(), ExtendedWpaRecord()}); }
+    static std::vector<std::uint8_t> PlainRecord() { return ScanRecordBuilder(ScanRecordBuilder::Form::Plain).Ssid("Plain").Bytes(); }
+    static std::vector<std::uint8_t> ExtendedWpaRecord()
+    {
+        return ScanRecordBuilder(ScanRecordBuilder::Form::Extended)
+            .Ssid("Extended")
+            .Bssid({0x00, 0x11, 0x22, 0x33, 0x44, 0x66})
+            .Element(kVendorElementId, WpaElementBody(2, {2}, {2}))
+            .Bytes();
+    }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const CNICBSSDescription& entry : nic.Entries())
+            names.push_back(entry.SsidText() + (entry.Wpa() ? " (WPA)" : ""));
+        return names;
+    }
+};
+
+// A driver that answers association information lists extended records;
+// one that does not lists plain 104-byte ones, which are too short to pass
+// as extended, while only the extended reading finds a WPA element.
+TEST_F(CNICScanListTest, RecordsAreExtendedOnlyWhenTheDriverAnswersAssociationInformation)
+{
+    const struct {
+        bool associationInfo;
+        std::vector<std::string> listed;
+    } cases[] = {{true, {"Extended (WPA)"}}, {false, {"Plain", "Extended"}}};
+    AttachAndDeliver();
+    for (const auto& c : cases) {
+        nic.Clear();
+        if (c.associationInfo)
+            driver.Answer(OID_802_11_ASSOCIATION_INFORMATION, std::vector<std::uint8_t>(40, 0));
+        else
+            driver.Remove(OID_802_11_ASSOCIATION_INFORMATION);
+        driver.Answer(OID_802_11_BSSID_LIST, OneOfEachRecord());
+        EXPECT_TRUE(nic.ReadScanList()) << c.associationInfo;
+        EXPECT_EQ(c.listed, Names()) << c.associationInfo;
+    }
+}
+
+TEST_F(CNICScanListTest, AFailedReadEmptiesTheListAndAnEmptyAnswerIsNoRead)
+{
+    AttachAndDeliver();
+    driver.Answer(OID_802_11_BSSID_LIST, OneOfEachRecord());
+    ASSERT_TRUE(nic.ReadScanList());
+    ASSERT_EQ(2u, nic.Entries().size());
+
+    AnswerListWith(300, NDIS_STATUS_SUCCESS); // nothing written
+    EXPECT_FALSE(nic.ReadScanList());
+    EXPECT_EQ(2u, nic.Entries().size());
+
+    AnswerListWith(300, NDIS_STATUS_FAILURE);
+    EXPECT_FALSE(nic.ReadScanList());
+    EXPECT_TRUE(nic.Entries().empty());
 }
 
 TEST(CNICHelpersTest, SignalPercentAndItsDisplay)

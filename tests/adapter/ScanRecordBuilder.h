@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,7 +93,10 @@ private:
     std::uint32_t networkType_ = 1;      // DS
     std::uint32_t frequency_ = 2437000;  // channel 6
     std::uint32_t infrastructure_ = 1;
-    std::vector<std::uint8_t> rates_ = {0x82, 0x84, 0x8B, 0x96};
+    // Copied from an array rather than an initializer list, which GCC 12 wrongly
+    // reports as maybe uninitialized when a builder is inlined into a caller.
+    static constexpr std::uint8_t DefaultRates[] = {0x82, 0x84, 0x8B, 0x96};
+    std::vector<std::uint8_t> rates_{std::begin(DefaultRates), std::end(DefaultRates)};
     std::vector<std::uint8_t> elements_;
     std::optional<std::uint32_t> length_;
     std::optional<std::uint32_t> ieLength_;

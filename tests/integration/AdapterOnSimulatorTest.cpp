@@ -1,6 +1,9 @@
 // The adapter found, opened and monitored on the simulator: presence across
-// unplug and plug, the scan list with its filters, and a simulator that dies.
+// unplug and plug, the scan list with its filters (and in plain records from
+// a driver without WPA), Zero Configuration, and a simulator that dies.
 #include "integration/SimulatorFixture.h"
+
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -103,6 +106,19 @@ TEST_F(AdapterOnSimulatorTest, ANetworkThatGoesIsAgedOut)
     EXPECT_EQ(std::string::npos, testing::PrintToString(ScanNames()).find("Home"));
 }
 
+TEST_F(AdapterOnSimulatorTest, ZeroConfigurationStartedOnTheHostIsNotified)
+{
+    owner.codes.clear();
+    Control({"zero-config", "running"});
+    Tick();
+    EXPECT_TRUE(Adapter().IsZeroConfigActive());
+    EXPECT_NE(owner.codes.end(), std::find(owner.codes.begin(), owner.codes.end(), "lang"));
+
+    Control({"zero-config", "stopped"});
+    Tick();
+    EXPECT_FALSE(Adapter().IsZeroConfigActive());
+}
+
 TEST_F(AdapterOnSimulatorTest, AKilledSimulatorLeavesTheUtilityRunningAndTheAdapterAbsent)
 {
     simulator->Signal(SIGKILL);
@@ -112,6 +128,38 @@ TEST_F(AdapterOnSimulatorTest, AKilledSimulatorLeavesTheUtilityRunningAndTheAdap
     Tick();
     EXPECT_FALSE(Adapter().IsPresent());
     EXPECT_EQ(1, list.Count()); // the adapter keeps its entry
+}
+
+// A driver without WPA answers no association information and lists plain
+// 104-byte records; the utility reads them as such.
+class PlainRecordsOnSimulatorTest : public SimulatorFixture {
+protected:
+    void SetUp() override
+    {
+        StartSimulator(R"({
+          "adapter": {"associationInfo": false},
+          "networks": [
+            {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6},
+            {"ssid": "Office", "bssid": "02:A0:00:00:00:02", "channel": 11, "security": "wpa-psk",
+             "passphrase": "correct horse"}
+          ]})");
+        AttachList();
+    }
+};
+
+TEST_F(PlainRecordsOnSimulatorTest, TheFirstTickListsThePlainRecords)
+{
+    const auto& entries = Adapter().Entries();
+    ASSERT_EQ(2u, entries.size());
+    for (const CNICBSSDescription& entry : entries) {
+        EXPECT_EQ(104u, ReadLe32(entry.Raw().data())) << entry.SsidText(); // the record's Length
+        EXPECT_EQ(0u, entry.Wpa()) << entry.SsidText();
+    }
+    EXPECT_EQ("Home", entries[0].SsidText());
+    EXPECT_EQ(0u, entries[0].Privacy());
+    EXPECT_EQ("Office", entries[1].SsidText());
+    EXPECT_EQ(11, entries[1].Channel());
+    EXPECT_NE(0u, entries[1].Privacy());
 }
 
 } // namespace

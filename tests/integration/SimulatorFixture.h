@@ -2,8 +2,8 @@
 // machine root. The utility's timers run on a virtual clock, so each monitor
 // tick is one Advance; the simulator answers over its socket in real time.
 #pragma once
-#include "ChildProcess.h"
 #include "TempMachineRoot.h"
+#include "integration/SimulatorProcess.h"
 
 #include "adapter/CNICList.h"
 #include "adapter/NICModelTable.h"
@@ -13,8 +13,6 @@
 #include "StringTable.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace integration {
 
@@ -32,12 +30,8 @@ protected:
     // Starts the simulator with a scenario and waits for it to serve.
     void StartSimulator(const std::string& scenarioJson)
     {
-        const std::filesystem::path file = root.path() / "scenario.json";
-        std::ofstream(file) << scenarioJson;
-        simulator = std::make_unique<ChildProcess>(
-            std::vector<std::string>{RX40SIM_PATH, "--root", root.path().string(), "--scenario", file.string()});
-        const std::optional<std::string> ready = simulator->OutputLine();
-        ASSERT_TRUE(ready && ready->find("serving") != std::string::npos) << simulator->Errors();
+        simulator = StartSimulatorProcess(root.path(), scenarioJson);
+        ASSERT_TRUE(simulator);
     }
 
     // Registers the MX-10 and attaches the list, as the window does at start-up.

@@ -1,0 +1,123 @@
+// rx40ctl status and scan against the simulator: one block per adapter with
+// its link, and one tab-separated line per scan-list entry in the list's order.
+// The commands run on the system clock, as rx40ctl does: scan waits for the
+// monitor tick that reads the results, about a second.
+#include "TempMachineRoot.h"
+#include "ctl/Commands.h"
+#include "integration/SimulatorProcess.h"
+
+#include "adapter/NICModelTable.h"
+#include "profiles/CRegistry.h"
+#include "sim/ControlClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Scenario = R"({
+  "adapter": {"mac": "02:52:58:34:30:0A", "country": "US", "driverDate": "2004-06-15"},
+  "dhcp": {"first": "192.168.40.100", "last": "192.168.40.199"},
+  "networks": [
+    {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48},
+    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "band": "b", "signal": -67,
+     "security": "wep", "wepKey": "A1B2C3D4E5"},
+    {"ssid": "Office", "bssid": "02:A0:00:00:00:03", "channel": 36, "signal": -62, "security": "wpa-psk",
+     "passphrase": "correct horse", "cipher": "aes"},
+    {"ssid": "Backroom", "hidden": true, "bssid": "02:A0:00:00:00:04", "channel": 11},
+    {"ssid": "Party", "bssid": "02:C0:00:00:00:01", "mode": "adhoc", "channel": 3, "signal": -70}
+  ]})";
+
+const std::string AdapterKey = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result RunCommand(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+class StatusScanCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        simulator = integration::StartSimulatorProcess(root.path(), Scenario);
+        ASSERT_TRUE(simulator);
+    }
+    ~StatusScanCommandTest() override { NICModelTable::Clear(); }
+
+    static void Control(const std::vector<std::string>& words)
+    {
+        testing::internal::CaptureStdout();
+        const int code = sim::RunControlClient(words);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(0, code) << testing::PrintToString(words);
+    }
+    // The driver joins Home when it starts again with these parameters.
+    static void JoinHomeOnRestart()
+    {
+        CRegistry key;
+        key.SetRoot(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(key.Open("\\" + AdapterKey, true));
+        ASSERT_TRUE(key.WriteText("ssid", "Home"));
+        ASSERT_TRUE(key.WriteText("NetBand", "8"));
+        Control({"restart-device"});
+    }
+
+    TempMachineRoot root;
+    std::unique_ptr<ChildProcess> simulator;
+};
+
+TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
+{
+    JoinHomeOnRestart();
+    const Result status = RunCommand(RunStatusCommand, {});
+    EXPECT_EQ(0, status.code) << status.err;
+    EXPECT_EQ("Adapter key:     " + AdapterKey + "\n"
+              "  Adapter name:  {7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}\n"
+              "  Model:         6\n"
+              "  Present:       yes\n"
+              "  MAC address:   02:52:58:34:30:0A\n"
+              "  Regional domain: United States\n"
+              "  Driver:        1.2.3.4, Jun 15 2004\n"
+              "  IP address:    192.168.40.100\n"
+              "  Link:          connected\n"
+              "  Network:       Home\n"
+              "  BSSID:         02:A0:00:00:00:01\n"
+              "  Channel:       6\n"
+              "  Rates:         transmit 54 Mbit/s, receive 54 Mbit/s\n"
+              "  Signal:        100%\n"
+              "  Wireless mode: 54Mbps 802.11g(2.4GHz), 108Mbps 802.11g(2.4GHz)\n",
+              status.out);
+}
+
+TEST_F(StatusScanCommandTest, StatusShowsAnUnpluggedAdapterAsAbsent)
+{
+    Control({"unplug"});
+    const Result status = RunCommand(RunStatusCommand, {});
+    EXPECT_EQ(0, status.code) << status.err;
+    EXPECT_NE(std::string::npos, status.out.find("  Present:       no\n")) << status.out;
+    EXPECT_NE(std::string::npos, status.out.find("  Link:          not connected\n")) << status.out;
+}
+
+TEST_F(StatusScanCommandTest, ScanPrintsOneLinePerVisibleNetwork)
+{
+    const Result scan = RunCommand(RunScanCommand, {});
+    EXPECT_EQ(0, scan.code) << scan.err;
+    // Band: the model's band code in the high 16 bits over the wireless-mode bit.
+    EXPECT_EQ("Home\t02:A0:00:00:00:01\t6\t0x20004\tnone\t100\tAccess Point\n"
+              "Cafe\t02:A0:00:00:00:02\t1\t0x10002\tWEP\t70\tAccess Point\n"
+              "Office\t02:A0:00:00:00:03\t36\t0x30008\tWPA\t90\tAccess Point\n"
+              "Party\t02:C0:00:00:00:01\t3\t0x20004\tnone\t68\tAd-Hoc\n",
+              scan.out);
+    EXPECT_EQ("", scan.err);
+}
+
+} // namespace

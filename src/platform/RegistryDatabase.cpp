@@ -227,6 +227,8 @@ bool RegistryDatabase::InGroup() const { return sqlite3_get_autocommit(db_) == 0
 
 LONG RegistryDatabase::WithWriteTransaction(const std::function<LONG()>& body)
 {
+    if (groupFailed_)
+        return ERROR_BADDB; // a write one at a time would break the group's all or nothing
     if (writeHook)
         writeHook();
     if (InGroup())
@@ -438,15 +440,16 @@ LONG RegistryDatabase::QueryInfo(KeyId key, KeyInfo& info)
 
 LONG RegistryDatabase::BeginGroup()
 {
-    if (!EnsureOpen())
-        return ERROR_BADDB;
-    return Execute("BEGIN IMMEDIATE");
+    const LONG result = EnsureOpen() ? Execute("BEGIN IMMEDIATE") : ERROR_BADDB;
+    groupFailed_ = result != ERROR_SUCCESS;
+    return result;
 }
 
 LONG RegistryDatabase::CommitGroup() { return db_ ? Execute("COMMIT") : ERROR_BADDB; }
 
 void RegistryDatabase::RollbackGroup()
 {
+    groupFailed_ = false;
     if (db_ && InGroup())
         Execute("ROLLBACK");
 }

@@ -49,6 +49,7 @@ public:
     LONG QueryInfo(KeyId key, KeyInfo& info);
 
     // Write groups: everything between Begin and Commit lands together or not at all.
+    // While a group that failed to begin is open, writes fail; its rollback ends it.
     LONG BeginGroup();
     LONG CommitGroup();
     void RollbackGroup();
@@ -84,5 +85,6 @@ private:
     unsigned generation_ = 0;
     std::string file_;
     std::string lastError_;
+    bool groupFailed_ = false;
     std::vector<std::unique_ptr<Statement>> statements_;
 };

@@ -15,7 +15,7 @@ RegistryTransaction::RegistryTransaction()
 
 RegistryTransaction::~RegistryTransaction()
 {
-    if (outermost_ && begun_ && !done_)
+    if (outermost_ && !done_)
         RegistryDatabase::Instance().RollbackGroup();
     --depth;
     RegistryDatabase::Mutex().unlock();

@@ -323,4 +323,31 @@ TEST(RegistryFaultTest, LockedDatabaseFailsAfterTheBusyTimeout)
     RegCloseKey(key);
 }
 
+// A group that could not begin takes no writes, even once the lock is gone:
+// they would land one by one.
+TEST(RegistryFaultTest, AGroupThatCouldNotBeginTakesNoWrites)
+{
+    TempMachineRoot root;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((root.path() / "registry.db").c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    RegistryDatabase::SetBusyTimeout(50);
+    const BYTE one[] = {'1', 0};
+    {
+        testing::internal::CaptureStderr();
+        RegistryTransaction group;
+        testing::internal::GetCapturedStderr();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_NE(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
+        EXPECT_FALSE(group.Commit());
+    }
+    sqlite3_close(other);
+    RegistryDatabase::SetBusyTimeout(5000);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2)); // the next write works again
+    RegCloseKey(key);
+}
+
 } // namespace

@@ -1,23 +1,30 @@
 // rx40ctl protect TEXT and rx40ctl unprotect STORED: a profile secret to its
 // stored form and back.
 #include <iostream>
+#include <optional>
 
 #include "ctl/Commands.h"
 #include "profiles/SecretProtection.h"
 
 namespace {
 
+constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 // Both commands take exactly one word and print one line made from it.
 int RunTextTransform(const std::vector<std::string>& args, const char* usage,
-                     std::string (*transform)(const std::string&))
+                     std::optional<std::string> (*transform)(const std::string&))
 {
     if (args.size() != 1) {
         std::cerr << usage;
         return kExitUsage;
     }
-    std::cout << transform(args.front()) << '\n';
+    const std::optional<std::string> result = transform(args.front());
+    if (!result) {
+        std::cerr << "rx40ctl: the key phrase setting cannot be read from the registry\n";
+        return kExitError;
+    }
+    std::cout << *result << '\n';
     return 0;
 }
 

@@ -61,7 +61,8 @@ private:
     std::vector<std::uint8_t> ConfigurationBlock(const CNICProfile& profile);
     void PutSecurity(std::uint8_t* block, const CNICProfile& profile) const;
     void PutWepKeys(std::uint8_t* block, const CNICProfile& profile) const;
-    void WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const;
+    // False when a secret could not be written.
+    bool WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const;
     void ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const;
     std::uint32_t AdHocChannelMHz(const CNICProfile& profile) const;
 

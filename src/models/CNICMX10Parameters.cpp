@@ -99,7 +99,8 @@ int CNICMX10::PrepareProfile(const CNICProfile& profile)
         adapter.DeleteValue("OutDoorEnable");
     else
         adapter.WriteNumber("OutDoorEnable", profile.OutDoorEnable);
-    WriteKeyParameters(adapter, profile);
+    if (!WriteKeyParameters(adapter, profile))
+        return 0;
     const bool privacy = profile.UsePrivacy || WithWpa(profile);
     adapter.WriteNumber("wpaEnabled", profile.IsWPAEnabled);
     adapter.WriteNumber("authType", !WithWpa(profile) ? 0 : profile.GetWpaType() == 7 ? 5 : 4);
@@ -107,7 +108,7 @@ int CNICMX10::PrepareProfile(const CNICProfile& profile)
     return 1;
 }
 
-void CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const
+bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const
 {
     for (const char* stale : {"privacyInvoked", "defaultKey", "PassPhrass"})
         adapter.DeleteValue(stale);
@@ -122,18 +123,21 @@ void CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile
     adapter.WriteNumber("defaultKey", profile.GetDefaultKeyIndex());
     std::string passphrase;
     if (const int bits = profile.GetPassphrase(passphrase); bits != 0) {
-        adapter.WriteText("PassPhrass", ProtectSecret(passphrase));
+        if (!WriteProtectedSecret(adapter, "PassPhrass", passphrase))
+            return false;
         adapter.WriteNumber("PassPhrassKeyBitSize", bits);
-        return;
+        return true;
     }
     for (int k = 0; k < KeyEntries; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))
             continue;
-        adapter.WriteText(Indexed("Key%d", k), ProtectSecret(text));
+        if (!WriteProtectedSecret(adapter, Indexed("Key%d", k), text))
+            return false;
         adapter.WriteNumber(Indexed("Key%dType", k), keyType);
     }
+    return true;
 }
 
 void CNICMX10::LoadWorkingHook(CNICProfile& working)
@@ -159,8 +163,11 @@ void CNICMX10::ReadDriverParameters(CNICProfile& profile, const std::string& ada
     if (has("NetBand"))
         profile.NetworkTypesDesired = static_cast<std::int32_t>(WirelessModes::NetBandToModes(static_cast<std::uint32_t>(adapter.ReadNumber("NetBand"))));
     const bool adHoc = profile.NetworkMode == CNICProfile::kAdHoc;
-    if (adHoc && has("AdHocBand"))
-        profile.StartAdhocNetworkType = static_cast<std::int32_t>(WirelessModes::ModeOfAdHocBand(static_cast<std::uint32_t>(adapter.ReadNumber("AdHocBand"))));
+    if (adHoc && has("AdHocBand")) {
+        const std::uint32_t mode = WirelessModes::ModeOfAdHocBand(static_cast<std::uint32_t>(adapter.ReadNumber("AdHocBand")));
+        if (mode != 0) // an unknown band code leaves the profile's
+            profile.StartAdhocNetworkType = static_cast<std::int32_t>(mode);
+    }
     if (adHoc && has("AdHocChannel") && adapter.ReadNumber("AdHocChannel") != 0)
         profile.DSChannel = FrequencyToChannel(static_cast<std::uint32_t>(adapter.ReadNumber("AdHocChannel")) * 1000);
     if (has("sleepMode"))
@@ -194,13 +201,16 @@ void CNICMX10::ReadDriverParameters(CNICProfile& profile, const std::string& ada
 void CNICMX10::ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const
 {
     if (adapter.ValueExists("PassPhrass") && adapter.ValueExists("PassPhrassKeyBitSize")) {
-        profile.SetPassphrase(UnprotectSecret(adapter.ReadText("PassPhrass")), adapter.ReadNumber("PassPhrassKeyBitSize"));
+        if (const auto passphrase = ReadProtectedSecret(adapter, "PassPhrass"))
+            profile.SetPassphrase(*passphrase, adapter.ReadNumber("PassPhrassKeyBitSize"));
     } else {
         for (int k = 0; k < KeyEntries; ++k) {
             const std::string key = Indexed("Key%d", k);
             const std::string type = Indexed("Key%dType", k);
-            if (adapter.ValueExists(key) && adapter.ValueExists(type))
-                profile.SetKeyText(k, adapter.ReadNumber(type) ? 1 : 0, UnprotectSecret(adapter.ReadText(key)));
+            if (!adapter.ValueExists(key) || !adapter.ValueExists(type))
+                continue;
+            if (const auto text = ReadProtectedSecret(adapter, key))
+                profile.SetKeyText(k, adapter.ReadNumber(type) ? 1 : 0, *text);
         }
     }
     if (!adapter.ValueExists("defaultKey")) {

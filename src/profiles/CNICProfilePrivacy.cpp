@@ -126,17 +126,19 @@ bool CNICProfilePrivacy::Save(const std::string& keyPath) const
     registry.WriteNumber("DefaultKeyID", GetDefaultKeyIndex());
     registry.WriteNumber("AuthenticationMode", authenticationMode_);
     if (PassphraseMadeTheKeys()) {
-        registry.WriteText("PassPhrass", ProtectSecret(passphrase_));
+        if (!WriteProtectedSecret(registry, "PassPhrass", passphrase_))
+            return false;
         registry.WriteNumber("PassPhrassKeyBitSize", passphraseKeySize_);
         return true;
     }
     for (int k = 0; k < kKeyCount; ++k) {
         std::int32_t keyType = kKeyTypeHex;
         std::string text;
-        if (GetKeyText(k, keyType, text)) {
-            registry.WriteText(KeyValueName(k), ProtectSecret(text));
-            registry.WriteNumber(KeyTypeValueName(k), keyType);
-        }
+        if (!GetKeyText(k, keyType, text))
+            continue;
+        if (!WriteProtectedSecret(registry, KeyValueName(k), text))
+            return false;
+        registry.WriteNumber(KeyTypeValueName(k), keyType);
     }
     return true;
 }
@@ -152,11 +154,19 @@ bool CNICProfilePrivacy::Load(const std::string& keyPath)
     if (!registry.ValueExists("DefaultKeyID"))
         return true;
     if (registry.ValueExists("PassPhrassKeyBitSize") && registry.ValueExists("PassPhrass")) {
-        SetPassphrase(UnprotectSecret(registry.ReadText("PassPhrass")), registry.ReadNumber("PassPhrassKeyBitSize"));
+        const std::optional<std::string> passphrase = ReadProtectedSecret(registry, "PassPhrass");
+        if (!passphrase)
+            return false;
+        SetPassphrase(*passphrase, registry.ReadNumber("PassPhrassKeyBitSize"));
     } else {
-        for (int k = 0; k < kKeyCount; ++k)
-            if (registry.ValueExists(KeyValueName(k)) && registry.ValueExists(KeyTypeValueName(k)))
-                SetKeyText(k, registry.ReadBool(KeyTypeValueName(k)), UnprotectSecret(registry.ReadText(KeyValueName(k))));
+        for (int k = 0; k < kKeyCount; ++k) {
+            if (!registry.ValueExists(KeyValueName(k)) || !registry.ValueExists(KeyTypeValueName(k)))
+                continue;
+            const std::optional<std::string> key = ReadProtectedSecret(registry, KeyValueName(k));
+            if (!key)
+                return false;
+            SetKeyText(k, registry.ReadBool(KeyTypeValueName(k)), *key);
+        }
     }
     SetDefaultKeyIndex(registry.ReadNumber("DefaultKeyID"));
     if (registry.ValueExists("AuthenticationMode"))

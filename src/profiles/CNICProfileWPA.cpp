@@ -22,11 +22,6 @@ const char* const kAdapterKeyValues[] = {
     "WPAPSKPassphrase", "WPAVerifyCertAuth",
 };
 
-void WriteSecret(CRegistry& registry, const char* name, const std::string& secret)
-{
-    registry.WriteText(name, ProtectSecret(secret));
-}
-
 } // namespace
 
 CNICProfileWPA::CNICProfileWPA() { Reset(); }
@@ -251,17 +246,16 @@ bool CNICProfileWPA::WriteTo(HKEY root, const std::string& keyPath) const
     registry.WriteNumber("WPAUseUniqueKey", WPAUseUniqueKey);
     registry.WriteNumber("WPAEncryptionStatus", wpaEncryptionStatus_);
     registry.WriteNumber("WPAAuthenticationMode", wpaAuthenticationMode_);
-    WriteCredentials(registry);
-    return true;
+    return WriteCredentials(registry);
 }
 
 // What the key method needs; passwords, the PSK passphrase and the unique key
-// in their protected form.
-void CNICProfileWPA::WriteCredentials(CRegistry& registry) const
+// in their protected form. False when a secret could not be written.
+bool CNICProfileWPA::WriteCredentials(CRegistry& registry) const
 {
     const auto writeUserAndPassword = [&] {
         registry.WriteText("User Name", UserName);
-        WriteSecret(registry, "WPAPassword", WPAPassword);
+        return WriteProtectedSecret(registry, "WPAPassword", WPAPassword);
     };
     const auto writeDirectory = [&] {
         registry.WriteText("CA Name", CAName);
@@ -271,31 +265,32 @@ void CNICProfileWPA::WriteCredentials(CRegistry& registry) const
     switch (wpaType_) {
     case kWpaTypeLeap:
     case kWpaTypeMd5:
-        writeUserAndPassword();
-        break;
+        return writeUserAndPassword();
     case kWpaTypePeap:
     case kWpaTypeTtls:
+    {
         writeDirectory();
-        writeUserAndPassword();
+        const bool written = writeUserAndPassword();
         registry.WriteNumber("WPAVerifyCertAuth", WPAVerifyCertAuth);
-        break;
+        return written;
+    }
     case kWpaTypeTls:
         registry.WriteText("Certificate Name", CertificateName);
         writeDirectory();
         registry.WriteNumber("WPAVerifyCertAuth", WPAVerifyCertAuth);
-        break;
+        return true;
     case kWpaTypePsk:
-        if (IsWPAEnabled) {
-            WriteSecret(registry, "WPAPSKPassphrase", pskPassphrase_);
-        } else if (WPAUseUniqueKey) {
+        if (IsWPAEnabled)
+            return WriteProtectedSecret(registry, "WPAPSKPassphrase", pskPassphrase_);
+        if (WPAUseUniqueKey) {
             std::int32_t keyType = kKeyTypeHex;
             std::string text;
             GetUniqueKeyText(keyType, text);
-            WriteSecret(registry, "WPAUniqueKey", text);
+            return WriteProtectedSecret(registry, "WPAUniqueKey", text);
         }
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
 }
 
@@ -318,9 +313,11 @@ bool CNICProfileWPA::ReadFrom(HKEY root, const std::string& keyPath)
         if (!registry.ValueExists("WPAUniqueKey"))
             return false;
         // Character and digit lengths of valid keys never coincide.
-        const std::string key = UnprotectSecret(registry.ReadText("WPAUniqueKey"));
-        if (!SetUniqueKey(kKeyTypeCharacters, key))
-            SetUniqueKey(kKeyTypeHex, key);
+        const std::optional<std::string> key = ReadProtectedSecret(registry, "WPAUniqueKey");
+        if (!key)
+            return false;
+        if (!SetUniqueKey(kKeyTypeCharacters, *key))
+            SetUniqueKey(kKeyTypeHex, *key);
     }
     if (!registry.ValueExists("WPAType"))
         return false;
@@ -337,14 +334,15 @@ bool CNICProfileWPA::ReadFrom(HKEY root, const std::string& keyPath)
             return true;
         }
     }
-    ReadCredentials(registry);
+    if (!ReadCredentials(registry))
+        return false;
     pskLength_ = static_cast<std::int32_t>(pskPassphrase_.size());
     pskIsHex_ = pskPassphrase_.size() == kPskHexLength ? 1 : 0;
     ReadFlagIfPresent(registry, "WPAVerifyCertAuth", WPAVerifyCertAuth);
     return true;
 }
 
-void CNICProfileWPA::ReadCredentials(CRegistry& registry)
+bool CNICProfileWPA::ReadCredentials(CRegistry& registry)
 {
     const std::pair<const char*, std::string CNICProfileWPA::*> texts[] = {
         {"Certificate Name", &CNICProfileWPA::CertificateName},
@@ -355,7 +353,13 @@ void CNICProfileWPA::ReadCredentials(CRegistry& registry)
         {"WPAPassword", &CNICProfileWPA::WPAPassword},
         {"WPAPSKPassphrase", &CNICProfileWPA::pskPassphrase_},
     };
-    for (const auto& [name, member] : texts)
-        if (registry.ValueExists(name))
-            this->*member = UnprotectSecret(registry.ReadText(name));
+    for (const auto& [name, member] : texts) {
+        if (!registry.ValueExists(name))
+            continue;
+        std::optional<std::string> text = ReadProtectedSecret(registry, name);
+        if (!text)
+            return false;
+        this->*member = std::move(*text);
+    }
+    return true;
 }

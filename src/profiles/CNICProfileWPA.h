@@ -103,9 +103,9 @@ private:
     static bool IsEntry(int entry) { return entry >= 0 && entry < kKeyCount; }
     bool PskLengthUsable() const;
     bool WriteTo(HKEY root, const std::string& keyPath) const;
-    void WriteCredentials(CRegistry& registry) const;
+    bool WriteCredentials(CRegistry& registry) const;
     bool ReadFrom(HKEY root, const std::string& keyPath);
-    void ReadCredentials(CRegistry& registry);
+    bool ReadCredentials(CRegistry& registry);
 
     std::int32_t pskIsHex_ = 0;
     std::int32_t wpaAuthenticationMode_ = 0;

@@ -73,7 +73,8 @@ bool CRegistry::OpenWith(const std::string& path, REGSAM access)
 {
     const Target target = Locate(path);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(target.base, target.below.c_str(), 0, access, &key) != ERROR_SUCCESS)
+    lastResult_ = RegOpenKeyExA(target.base, target.below.c_str(), 0, access, &key);
+    if (lastResult_ != ERROR_SUCCESS)
         return false;
     Adopt(key, path);
     return true;
@@ -149,6 +150,7 @@ bool CRegistry::Query(const std::string& name, DWORD& type, std::vector<BYTE>& d
         data.resize(size);
         result = RegQueryValueExA(current_, name.c_str(), nullptr, &type, data.data(), &size);
     }
+    lastResult_ = result;
     if (result != ERROR_SUCCESS)
         return false;
     data.resize(size);

@@ -49,6 +49,8 @@ public:
     void ListValues(std::vector<std::string>& names);
     void SetNumbersAsText(bool flag) { numbersAsText_ = flag; }
 
+    // The result code of the last open or read (ERROR_FILE_NOT_FOUND: the key or value is absent).
+    LONG LastResult() const { return lastResult_; }
     HKEY Root() const { return root_; }
     HKEY CurrentKey() const { return current_; }
     const std::string& CurrentPath() const { return path_; }
@@ -71,4 +73,5 @@ private:
     HKEY root_ = HKEY_LOCAL_MACHINE;
     std::string path_;
     bool numbersAsText_ = false;
+    LONG lastResult_ = ERROR_SUCCESS;
 };

@@ -17,25 +17,33 @@ constexpr std::size_t kBlockBytes = 8;
 constexpr const char* kSettingsKey = "\\SOFTWARE\\TRELVO\\RX40";
 constexpr const char* kKeyPhraseValue = "SecretKeyPhrase";
 
-// The machine's configured key phrase; empty when none is set.
-std::string KeyPhraseSetting()
+bool IsReadOrAbsent(LONG result) { return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND; }
+
+// The machine's configured key phrase: empty when none is set, nothing when
+// the registry cannot be read.
+std::optional<std::string> KeyPhraseSetting()
 {
     CRegistry registry;
     registry.SetRoot(HKEY_LOCAL_MACHINE);
-    return registry.OpenForRead(kSettingsKey) ? registry.ReadText(kKeyPhraseValue) : std::string();
+    if (!registry.OpenForRead(kSettingsKey))
+        return IsReadOrAbsent(registry.LastResult()) ? std::optional<std::string>("") : std::nullopt;
+    std::string phrase = registry.ReadText(kKeyPhraseValue);
+    return IsReadOrAbsent(registry.LastResult()) ? std::optional(std::move(phrase)) : std::nullopt;
 }
 
-std::function<std::string()>& KeyPhraseSource()
+std::function<std::optional<std::string>()>& KeyPhraseSource()
 {
-    static std::function<std::string()> source = KeyPhraseSetting;
+    static std::function<std::optional<std::string>()> source = KeyPhraseSetting;
     return source;
 }
 
-std::string CurrentKeyPhrase()
+std::optional<std::string> CurrentKeyPhrase()
 {
     const auto& source = KeyPhraseSource();
-    std::string phrase = source ? source() : std::string();
-    return phrase.empty() ? DefaultKeyPhrase() : phrase;
+    std::optional<std::string> phrase = source ? source() : std::string();
+    if (phrase && phrase->empty())
+        return DefaultKeyPhrase();
+    return phrase;
 }
 
 Blowfish CipherForKey(std::string_view key)
@@ -88,19 +96,33 @@ const std::string& DefaultKeyPhrase()
     return phrase;
 }
 
-void SetKeyPhraseSource(std::function<std::string()> source)
+void SetKeyPhraseSource(std::function<std::optional<std::string>()> source)
 {
     KeyPhraseSource() = source ? std::move(source) : KeyPhraseSetting;
 }
 
-std::string ProtectSecret(const std::string& secret)
+std::optional<std::string> ProtectSecret(const std::string& secret)
 {
     if (secret.empty()) {
-        return {};
+        return std::string();
     }
+    const std::optional<std::string> phrase = CurrentKeyPhrase();
+    if (!phrase)
+        return std::nullopt;
     // A secret whose length is a multiple of 8 fills its blocks exactly, so
     // its terminator is not stored; reading then stops at the digits' end.
-    return EncipherToDigits(CurrentKeyPhrase(), secret) + std::string(kProtectedSecretMarker);
+    return EncipherToDigits(*phrase, secret) + std::string(kProtectedSecretMarker);
+}
+
+bool WriteProtectedSecret(CRegistry& registry, const std::string& name, const std::string& secret)
+{
+    const std::optional<std::string> stored = ProtectSecret(secret);
+    return stored && registry.WriteText(name, *stored);
+}
+
+std::optional<std::string> ReadProtectedSecret(CRegistry& registry, const std::string& name)
+{
+    return UnprotectSecret(registry.ReadText(name));
 }
 
 bool IsProtectedForm(const std::string& text)
@@ -111,16 +133,19 @@ bool IsProtectedForm(const std::string& text)
            text.find(kProtectedSecretMarker) == length - kProtectedSecretMarker.size();
 }
 
-std::string UnprotectSecret(const std::string& stored)
+std::optional<std::string> UnprotectSecret(const std::string& stored)
 {
     if (stored.size() <= kProtectedSecretMarker.size() || !IsProtectedForm(stored)) {
         return stored;
     }
+    const std::optional<std::string> phrase = CurrentKeyPhrase();
+    if (!phrase)
+        return std::nullopt;
     std::string bytes = stored.substr(0, stored.size() - kProtectedSecretMarker.size());
     HexToBytes(bytes);
     const std::size_t cipherBytes = bytes.size();
     bytes.resize(RoundUpToBlocks(cipherBytes), '\0');
-    TransformBlocks(CipherForKey(CurrentKeyPhrase()), &Blowfish::DecipherBlock, bytes);
+    TransformBlocks(CipherForKey(*phrase), &Blowfish::DecipherBlock, bytes);
     bytes.resize(cipherBytes);
     return bytes.substr(0, bytes.find('\0'));
 }

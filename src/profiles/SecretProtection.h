@@ -4,6 +4,7 @@
 // and plain text alike.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,16 +17,28 @@ const std::string& DefaultKeyPhrase();
 // Where the key phrase comes from. By default (and after setting an empty
 // source) it is the machine's setting, the text value "SecretKeyPhrase" of
 // HKEY_LOCAL_MACHINE\SOFTWARE\TRELVO\RX40. The source is asked on every
-// ProtectSecret/UnprotectSecret call; an empty answer means DefaultKeyPhrase().
-void SetKeyPhraseSource(std::function<std::string()> source);
+// ProtectSecret/UnprotectSecret call; an empty answer means DefaultKeyPhrase(),
+// no answer that the setting cannot be read (the registry reported a fault).
+void SetKeyPhraseSource(std::function<std::optional<std::string>()> source);
 
 // The stored form of a secret: empty for an empty secret, otherwise the
-// protected form.
-std::string ProtectSecret(const std::string& secret);
+// protected form. Nothing when the key phrase cannot be read.
+std::optional<std::string> ProtectSecret(const std::string& secret);
 
 // The secret back from its stored form, cut at its first zero byte; a value
-// not in the protected form comes back unchanged.
-std::string UnprotectSecret(const std::string& stored);
+// not in the protected form comes back unchanged. Nothing when the key phrase
+// cannot be read.
+std::optional<std::string> UnprotectSecret(const std::string& stored);
+
+class CRegistry;
+
+// Writes a secret as the named text value of the registry's open key, in its
+// stored form; false, writing nothing, when it cannot be protected.
+bool WriteProtectedSecret(CRegistry& registry, const std::string& name, const std::string& secret);
+
+// The secret in the named text value of the registry's open key; nothing when
+// it cannot be unprotected.
+std::optional<std::string> ReadProtectedSecret(CRegistry& registry, const std::string& name);
 
 // Odd length, upper-case hexadecimal digits only, and the first occurrence of
 // the marker at the very end.

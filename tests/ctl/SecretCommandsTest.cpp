@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "TempMachineRoot.h"
+#include "platform/MachineRoot.h"
 #include "profiles/SecretProtection.h"
 #include "profiles/WepKeyGenerator.h"
 
@@ -99,12 +102,17 @@ TEST(WepKeyCommandTest, WrongUsagePrintsUsage)
     }
 }
 
-TEST(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
+class SecretCommandTest : public testing::Test {
+protected:
+    TempMachineRoot root;
+};
+
+TEST_F(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
 {
     for (const std::string& secret : {std::string("password"), std::string(100, 'p')}) {
         const CommandResult stored = RunCaptured(RunProtectCommand, {secret});
         EXPECT_EQ(stored.exitCode, 0);
-        EXPECT_EQ(stored.out, ProtectSecret(secret) + "\n");
+        EXPECT_EQ(stored.out, ProtectSecret(secret).value() + "\n");
         ASSERT_TRUE(IsOneLine(stored.out));
         const std::string storedForm = stored.out.substr(0, stored.out.size() - 1);
         EXPECT_TRUE(IsProtectedForm(storedForm));
@@ -115,14 +123,14 @@ TEST(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
     }
 }
 
-TEST(SecretCommandTest, UnprotectPrintsAPlainValueUnchanged)
+TEST_F(SecretCommandTest, UnprotectPrintsAPlainValueUnchanged)
 {
     const CommandResult result = RunCaptured(RunUnprotectCommand, {"plain value"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "plain value\n");
 }
 
-TEST(SecretCommandTest, WrongUsagePrintsUsage)
+TEST_F(SecretCommandTest, WrongUsagePrintsUsage)
 {
     const std::pair<Command, std::string> kCommands[] = {
         {RunProtectCommand, "usage: rx40ctl protect"},
@@ -135,6 +143,18 @@ TEST(SecretCommandTest, WrongUsagePrintsUsage)
             EXPECT_EQ(result.out, "") << usage;
             EXPECT_EQ(result.err.rfind(usage, 0), 0u) << result.err;
         }
+    }
+}
+
+TEST_F(SecretCommandTest, AnUnreadableRegistryIsAnError)
+{
+    std::ofstream(root.path() / "registry.db") << std::string(4096, 'x');
+    MachineRoot::Use(root.path());
+    for (const Command command : {RunProtectCommand, RunUnprotectCommand}) {
+        const CommandResult result = RunCaptured(command, {"0123456789ABCDEFBFBFFBFBF"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("key phrase"), std::string::npos) << result.err;
     }
 }
 

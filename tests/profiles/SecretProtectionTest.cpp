@@ -1,12 +1,14 @@
 #include "profiles/SecretProtection.h"
 
 #include "TempMachineRoot.h"
+#include "platform/MachineRoot.h"
 #include "profiles/CRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <string>
 
 #include "profiles/WepKeyGenerator.h"
@@ -75,7 +77,7 @@ TEST_F(SecretProtectionTest, StoredFormMatchesReferenceCipherAndLength)
     };
     for (const auto& [length, storedLength] : kLengthToStored) {
         const std::string secret = SampleSecret(length);
-        const std::string stored = ProtectSecret(secret);
+        const std::string stored = ProtectSecret(secret).value();
         EXPECT_EQ(stored.size(), storedLength) << "length " << length;
         EXPECT_EQ(stored, ReferenceEncipherToDigits(kBuiltInPhrase, secret) + "BFBFFBFBF")
             << "length " << length;
@@ -86,7 +88,7 @@ TEST_F(SecretProtectionTest, EverySecretLengthRoundTripsInProtectedForm)
 {
     for (std::size_t length = 1; length <= 300; ++length) {
         const std::string secret = SampleSecret(length);
-        const std::string stored = ProtectSecret(secret);
+        const std::string stored = ProtectSecret(secret).value();
         EXPECT_TRUE(IsProtectedForm(stored)) << "length " << length;
         EXPECT_EQ(UnprotectSecret(stored), secret) << "length " << length;
     }
@@ -100,13 +102,13 @@ TEST_F(SecretProtectionTest, EmptySecretIsStoredEmpty)
 
 TEST_F(SecretProtectionTest, SecretIsCutAtItsFirstZeroByte)
 {
-    EXPECT_EQ(UnprotectSecret(ProtectSecret(std::string("ab\0cd", 5))), "ab");
+    EXPECT_EQ(UnprotectSecret(ProtectSecret(std::string("ab\0cd", 5)).value()), "ab");
 }
 
 // Values that are not in the protected form load as the text they are.
 TEST_F(SecretProtectionTest, ValuesNotInProtectedFormReadBackUnchanged)
 {
-    const std::string valid = ProtectSecret("password");
+    const std::string valid = ProtectSecret("password").value();
     std::string lowerCase = valid;
     std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
@@ -142,9 +144,9 @@ TEST_F(SecretProtectionTest, IsProtectedFormChecksShapeAndMarkerPosition)
 TEST_F(SecretProtectionTest, ConfiguredKeyPhraseChangesStoredFormAndReadsBackWithIt)
 {
     const std::string secret = "correct horse battery staple";
-    const std::string withDefault = ProtectSecret(secret);
+    const std::string withDefault = ProtectSecret(secret).value();
     SetKeyPhraseSource([] { return std::string("site specific phrase"); });
-    const std::string withCustom = ProtectSecret(secret);
+    const std::string withCustom = ProtectSecret(secret).value();
     EXPECT_NE(withCustom, withDefault);
     EXPECT_EQ(withCustom, ReferenceEncipherToDigits("site specific phrase", secret) + "BFBFFBFBF");
     EXPECT_EQ(UnprotectSecret(withCustom), secret);
@@ -155,12 +157,12 @@ TEST_F(SecretProtectionTest, ConfiguredKeyPhraseChangesStoredFormAndReadsBackWit
 
 TEST_F(SecretProtectionTest, KeyPhraseComesFromTheMachineSetting)
 {
-    const std::string withDefault = ProtectSecret("secret");
+    const std::string withDefault = ProtectSecret("secret").value();
     CRegistry settings;
     settings.SetRoot(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(settings.Open("\\SOFTWARE\\TRELVO\\RX40", true));
     ASSERT_TRUE(settings.WriteText("SecretKeyPhrase", "machine phrase"));
-    const std::string withSetting = ProtectSecret("secret");
+    const std::string withSetting = ProtectSecret("secret").value();
     EXPECT_EQ(withSetting, ReferenceEncipherToDigits("machine phrase", "secret") + "BFBFFBFBF");
     EXPECT_EQ(UnprotectSecret(withSetting), "secret");
     ASSERT_TRUE(settings.DeleteValue("SecretKeyPhrase"));
@@ -169,10 +171,22 @@ TEST_F(SecretProtectionTest, KeyPhraseComesFromTheMachineSetting)
 
 TEST_F(SecretProtectionTest, EmptyConfiguredKeyPhraseMeansBuiltInPhrase)
 {
-    const std::string withDefault = ProtectSecret("secret");
+    const std::string withDefault = ProtectSecret("secret").value();
     SetKeyPhraseSource([] { return std::string(); });
     EXPECT_EQ(ProtectSecret("secret"), withDefault);
     EXPECT_EQ(UnprotectSecret(withDefault), "secret");
+}
+
+// A registry that cannot be read must not silently switch to the built-in phrase.
+TEST_F(SecretProtectionTest, UnreadableKeyPhraseSettingProtectsNothing)
+{
+    std::ofstream(root.path() / "registry.db") << std::string(4096, 'x');
+    MachineRoot::Use(root.path());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ProtectSecret("secret"), std::nullopt);
+    EXPECT_EQ(UnprotectSecret("0123456789ABCDEFBFBFFBFBF"), std::nullopt);
+    EXPECT_EQ(UnprotectSecret("plain text"), "plain text"); // needs no phrase
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a database"), std::string::npos);
 }
 
 TEST_F(SecretProtectionTest, ProtectWithKeyEnciphersDigitsOrCharacters)

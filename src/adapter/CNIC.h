@@ -97,6 +97,9 @@ public:
     void LoadWorkingHook(CNICProfile& working) override;
 
 protected:
+    // SetWorkingProfile without the automatic selection's hold on the connect
+    // window: for a model whose connect failed and must fall back at once.
+    bool MakeWorkingProfile(const CNICProfile& profile, bool apply);
     void OnHostIpChanged() override { Notify(NotifyHostIp); }
     // Radio state as the models last read it.
     std::uint32_t radioOn_ = 1;

@@ -16,6 +16,11 @@ bool CNIC::SetWorkingProfile(const CNICProfile& profile, bool apply)
 {
     if (IsInConnectWindow() && GetProfilePolicy() != 0)
         return false;
+    return MakeWorkingProfile(profile, apply);
+}
+
+bool CNIC::MakeWorkingProfile(const CNICProfile& profile, bool apply)
+{
     CNICProfileManager::SetWorkingProfile(profile, apply);
     if (apply) {
         profile.SaveToAdapterKey(AdapterKey());

@@ -1,5 +1,7 @@
 #include "adapter/CNICDynamicProperty.h"
 
+#include "platform/NdisOids.h"
+
 #include <algorithm>
 
 bool CNICDynamicProperty::RefreshDynamic(bool&) { return false; }
@@ -13,7 +15,7 @@ void CNICDynamicProperty::ResetDynamic()
     rssi = NoSignalRssi;
     signalPercent = 0;
     linkQualityPercent = 0;
-    encryptionStatus = 1;
+    encryptionStatus = Ndis802_11WEPDisabled;
     modelValue2 = 0;
 }
 

@@ -265,12 +265,7 @@ bool CNICMX10::RefreshDynamic(bool& changed)
     Track(disconnected, ReadLe32(status + st::Associated) == 0 ? 1 : 0, changed);
     if (disconnected) {
         modelValue1 = 0;
-        networkName.clear();
-        bssid.fill(0);
-        signalPercent = linkQualityPercent = 0;
-        rssi = NoSignalRssi;
-        encryptionStatus = 1;
-        modelValue2 = 0;
+        ResetDynamic();
         return true;
     }
     Track(modelValue1, ReadLe32(status + st::LinkFlag) != 0 ? 1 : 0, changed);
@@ -278,6 +273,8 @@ bool CNICMX10::RefreshDynamic(bool& changed)
     if (!QueryNumber(OID_802_11_WEP_STATUS, encryption))
         return false;
     Track(encryptionStatus, encryption, changed);
+    // The status block has no privacy bit: a link is private when the driver reports WEP in use.
+    Track(privacy, encryption == Ndis802_11WEPEnabled ? 1u : 0u, changed);
     std::uint32_t authentication = 0;
     QueryNumber(OID_802_11_AUTHENTICATION_MODE, authentication);
     Track(authenticationMode, authentication, changed);
@@ -414,5 +411,6 @@ bool CNICMX10::Sample()
     SetByteTotals(ReadLe64(block.data() + sb::TransmittedBytes), ReadLe64(block.data() + sb::ReceivedBytes));
     const auto at = [&block](std::size_t offset) { return ReadLe64(block.data() + offset); };
     SetModelCounters({at(0), at(8), at(56) + at(160), at(48), at(48), at(136), 0, 0, at(128), at(72), at(80), 0});
-    return CNIC::Sample();
+    CNIC::Sample();
+    return true;
 }

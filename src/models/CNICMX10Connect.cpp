@@ -139,6 +139,6 @@ bool CNICMX10::Connect()
     if (MakeRequest(mx10::OID_CONFIGURATION, block.data(), static_cast<std::uint32_t>(size), count, false))
         return true;
     // The driver refused the block: it starts with the parameters written instead.
-    SetWorkingProfile(profile, true);
+    MakeWorkingProfile(profile, true);
     return false;
 }

@@ -27,3 +27,7 @@ constexpr std::uint32_t OID_802_11_SUPPORTED_RATES = 0x0D01020E;
 constexpr std::uint32_t OID_802_11_CONFIGURATION = 0x0D010211;
 constexpr std::uint32_t OID_802_11_POWER_MODE = 0x0D010216;
 constexpr std::uint32_t OID_802_11_BSSID_LIST = 0x0D010217;
+
+// Encryption status values that OID_802_11_WEP_STATUS reports.
+constexpr std::uint32_t Ndis802_11WEPEnabled = 0;
+constexpr std::uint32_t Ndis802_11WEPDisabled = 1;

@@ -62,6 +62,7 @@ protected:
         return key.ReadText(name);
     }
     bool LinkedTo(const std::string& ssid) { return !Adapter().disconnected && Adapter().networkName == ssid; }
+    void StartSelectionWithCafeKey(const std::string& key);
 };
 
 TEST_F(ProfileOnTheAirTest, TheRightWepKeyAssociatesAndGetsADhcpAddress)
@@ -112,24 +113,45 @@ TEST_F(ProfileOnTheAirTest, AStaticAddressIsWrittenTheDeviceRestartsAndTheDriver
     EXPECT_EQ("192.168.40.50", LiveAddress());
 }
 
-TEST_F(ProfileOnTheAirTest, AutomaticSelectionMovesOnFromANetworkThatDoesNotAssociate)
+// Cafe (WEP) first in the list, Home second, both checked; selection on.
+void ProfileOnTheAirTest::StartSelectionWithCafeKey(const std::string& key)
 {
-    CNICProfile wrong = WepProfile("0000000000");
-    wrong.IsChecked = 1;
+    CNICProfile cafe = WepProfile(key);
+    cafe.IsChecked = 1;
     CNICProfile home = Profile("Home");
     home.IsChecked = 1;
     Adapter().AddOrReplace(home, -1);
-    Adapter().AddOrReplace(wrong, -1); // first in the list
+    Adapter().AddOrReplace(cafe, -1);
     ASSERT_TRUE(Adapter().StartScan());
     Adapter().SetScanRequested(true);
     Tick();
     Adapter().SetProfilePolicy(1);
     Tick();
-    EXPECT_EQ("Cafe", Adapter().GetWorkingProfile().SSID);
-    for (int tick = 0; tick < 8 && !LinkedTo("Home"); ++tick)
+    ASSERT_EQ("Cafe", Adapter().GetWorkingProfile().SSID);
+}
+
+TEST_F(ProfileOnTheAirTest, AutomaticSelectionMovesOnFromANetworkThatDoesNotAssociate)
+{
+    StartSelectionWithCafeKey("0000000000");
+    const std::uint64_t applied = clock.Now();
+    while (clock.Now() - applied + CNIC::MonitorIntervalMs < CNIC::InitialRetryMs) {
+        Tick();
+        ASSERT_EQ("Cafe", Adapter().GetWorkingProfile().SSID) << "moved on before the retry interval";
+    }
+    for (int tick = 0; tick < 3 && !LinkedTo("Home"); ++tick)
         Tick();
     EXPECT_TRUE(LinkedTo("Home"));
     EXPECT_EQ("Home", Adapter().GetWorkingProfile().SSID);
+}
+
+TEST_F(ProfileOnTheAirTest, AutomaticSelectionStaysOnAnAssociatedWepNetwork)
+{
+    StartSelectionWithCafeKey("A1B2C3D4E5");
+    for (std::uint32_t waited = 0; waited < 3 * CNIC::InitialRetryMs; waited += CNIC::MonitorIntervalMs) {
+        Tick();
+        EXPECT_EQ("Cafe", Adapter().GetWorkingProfile().SSID);
+    }
+    EXPECT_TRUE(LinkedTo("Cafe"));
 }
 
 } // namespace

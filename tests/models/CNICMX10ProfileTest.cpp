@@ -159,21 +159,36 @@ TEST_F(CNICMX10ProfileTest, PlainKeysFromOlderInstallationsStillRead)
     EXPECT_EQ(2, profile.Preamble); // no "shortPreamble"
 }
 
-TEST_F(CNICMX10ProfileTest, ARefusedBlockFallsBackToTheDriverParameters)
+TEST_F(CNICMX10ProfileTest, AdHocBandCodesReadBackAndUnknownOnesLeaveTheProfile)
 {
     CNICMX10 nic;
     ASSERT_TRUE(nic.Attach(&sink, Key));
-    driver.Handle(mx10::OID_CONFIGURATION, [](const ndiswire::Request& request) {
-        ndiswire::Reply reply;
-        reply.status = request.type == ndiswire::SetInformation ? NDIS_STATUS_FAILURE : NDIS_STATUS_SUCCESS;
-        return reply;
-    });
-    clock.Advance(3000);
-    CNICProfile profile = Profile();
-    profile.SSID = "Fallback";
-    nic.SetWorkingProfile(profile, false);
-    EXPECT_EQ("Fallback", Value("ssid"));
-    EXPECT_TRUE(nic.IsConnectDeferred());
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"0", 0x02}, {"1", 0x08}, {"2", 0x10}, {"3", 0x04}, {"4", 0x40}, {"5", 0x77}, {"99", 0x77},
+    };
+    for (const auto& [band, mode] : cases) {
+        Write(Key, {{"bssType", "2"}, {"AdHocBand", band}});
+        CNICProfile profile = Profile();
+        profile.StartAdhocNetworkType = 0x77;
+        nic.ReadDriverParameters(profile, Key);
+        EXPECT_EQ(mode, profile.StartAdhocNetworkType) << "AdHocBand " << band;
+    }
+}
+
+TEST_F(CNICMX10ProfileTest, ARefusedBlockFallsBackToTheDriverParameters)
+{
+    refuseBlocks = true;
+    for (const std::int32_t policy : {0, 1, 2}) { // automatic selection must not hold the fallback back
+        CNICMX10 nic;
+        ASSERT_TRUE(nic.Attach(&sink, Key));
+        nic.SetProfilePolicy(policy);
+        clock.Advance(3000);
+        CNICProfile profile = Profile();
+        profile.SSID = "Fallback " + std::to_string(policy);
+        nic.SetWorkingProfile(profile, false);
+        EXPECT_EQ(profile.SSID, Value("ssid"));
+        EXPECT_TRUE(nic.IsConnectDeferred());
+    }
 }
 
 } // namespace

@@ -83,6 +83,14 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
     changed = false;
     ASSERT_TRUE(nic.RefreshDynamic(changed));
     EXPECT_FALSE(changed);
+    EXPECT_EQ(0u, nic.privacy);
+
+    // The link is private exactly while the driver reports WEP in use.
+    for (const auto& [status, privacy] : {std::pair{0u, 1u}, {4u, 0u}, {0u, 1u}}) {
+        driver.Answer(OID_802_11_WEP_STATUS, Le32(status));
+        ASSERT_TRUE(nic.RefreshDynamic(changed));
+        EXPECT_EQ(privacy, nic.privacy) << "encryption status " << status;
+    }
 
     StatusBlock lost = Associated(200);
     lost.Word(mx10::status::Associated, 0);
@@ -92,6 +100,7 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
     EXPECT_EQ(1u, nic.disconnected);
     EXPECT_EQ("", nic.networkName);
     EXPECT_EQ(-200, nic.rssi);
+    EXPECT_EQ(0u, nic.privacy);
 
     driver.Answer(mx10::OID_STATUS, StatusBlock().bytes); // no channel: unreadable
     EXPECT_FALSE(nic.RefreshDynamic(changed));

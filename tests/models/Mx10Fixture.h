@@ -72,6 +72,8 @@ protected:
         WriteVersionResource(root.path() / "system32" / "drivers" / "MX10.SYS", {2, 1, 0, 44});
         driver.Handle(mx10::OID_CONFIGURATION, [this](const ndiswire::Request& request) {
             if (request.type == ndiswire::SetInformation) {
+                if (refuseBlocks)
+                    return ndiswire::Reply{NDIS_STATUS_FAILURE};
                 blocks.push_back(request.buffer);
                 return ndiswire::Reply{};
             }
@@ -114,6 +116,7 @@ protected:
     std::uint32_t country = 0x5553;
     std::uint32_t version = 6;
     std::vector<std::vector<std::uint8_t>> blocks; // configuration blocks set
+    bool refuseBlocks = false;                     // the driver fails every block set
     std::uint32_t countrySet = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "adapter/NICModelTable.h"
 #include "models/CNICMX10.h"
-#include "platform/SystemClock.h"
 #include "StringTable.h"
 
 #include <cstdio>
@@ -37,9 +36,4 @@ CNIC* AdapterSession::FindPresent(const std::string& name)
         return nullptr;
     }
     return nic;
-}
-
-bool AdapterSession::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs)
-{
-    return SystemClock::Instance().RunUntil(done, timeoutMs);
 }

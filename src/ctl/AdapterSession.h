@@ -3,7 +3,6 @@
 #pragma once
 #include "adapter/CNICList.h"
 
-#include <functional>
 #include <string>
 
 class AdapterSession : public NotificationSink {
@@ -15,9 +14,6 @@ public:
     // The adapter named, or the first present one when the name is empty;
     // null, with a message on stderr, when it is not there or not present.
     CNIC* FindPresent(const std::string& name);
-    // Lets timers run until done() or the time is up.
-    static bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
-
     void OnNotification(std::uint32_t) override {}
 
 private:

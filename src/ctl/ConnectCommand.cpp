@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -25,23 +26,22 @@ bool ParseAdapterOption(const std::vector<std::string>& args, std::string& adapt
     return true;
 }
 
-// Waits for the link; the attempt is over once the connect has run and the
-// link has had its time to come up.
+// Waits for the link. It counts only once a monitor tick has read it after the
+// connect ran (before that the adapter shows the link it had); the attempt is
+// over when the link has had its time to come up.
 bool WaitForLink(CNIC& nic, const std::string& ssid)
 {
     Clock& clock = Clock::Current();
-    const std::uint32_t start = clock.TickCount();
-    std::uint32_t connected = nic.IsConnectDeferred() ? 0 : start;
-    AdapterSession::RunUntil(
-        [&] {
-            if (!nic.disconnected && nic.networkName == ssid)
-                return true;
-            if (!connected && !nic.IsConnectDeferred())
-                connected = clock.TickCount();
-            return connected && clock.TickCount() - connected > AssociationWaitMs;
-        },
-        ConnectTimeoutMs);
-    return !nic.disconnected && nic.networkName == ssid;
+    const auto linked = [&] { return !nic.disconnected && nic.networkName == ssid; };
+    std::optional<std::uint32_t> connected;
+    const auto readSinceConnect = [&] {
+        if (!connected && !nic.IsConnectDeferred())
+            connected = clock.TickCount();
+        return connected && clock.TickCount() - *connected >= CNIC::MonitorIntervalMs;
+    };
+    clock.RunUntil([&] { return readSinceConnect() && (linked() || clock.TickCount() - *connected > AssociationWaitMs); },
+                   ConnectTimeoutMs);
+    return readSinceConnect() && linked();
 }
 
 } // namespace
@@ -63,7 +63,13 @@ int RunConnectCommand(const std::vector<std::string>& args)
         return 1;
     }
     const CNICProfile profile = nic->GetProfile(index);
-    nic->SetWorkingProfile(profile, true);
+    // A newly attached adapter is inside its connect window, where automatic
+    // selection refuses a profile: wait it out as the window's connect timer does.
+    Clock::Current().RunUntil([nic] { return !nic->IsInConnectWindow(); }, ConnectTimeoutMs);
+    if (!nic->SetWorkingProfile(profile, true) && !nic->IsConnectDeferred()) {
+        std::fprintf(stderr, "rx40ctl: the adapter did not take profile %s\n", profileText.c_str());
+        return 1;
+    }
     const bool linked = WaitForLink(*nic, profile.SSID);
     PrintAdapter(*nic);
     return linked ? 0 : 1;
@@ -80,6 +86,7 @@ int RunRadioCommand(const std::vector<std::string>& args)
     CNIC* nic = session.Find(adapter);
     if (!nic)
         return 1;
+    nic->IsRadioOn(); // another process may have switched it since the adapter was read
     if (!nic->SetRadio(state == "on")) {
         std::fprintf(stderr, "rx40ctl: the adapter did not switch its radio %s\n", state.c_str());
         return 1;

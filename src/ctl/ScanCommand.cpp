@@ -1,6 +1,7 @@
 // rx40ctl scan: asks the adapter for a scan and prints the networks it lists.
 #include "ctl/AdapterSession.h"
 #include "ctl/Commands.h"
+#include "platform/Clock.h"
 
 #include <cstdio>
 
@@ -45,7 +46,7 @@ int RunScanCommand(const std::vector<std::string>& args)
         return 1;
     }
     nic->SetScanRequested(true);
-    if (!AdapterSession::RunUntil([nic] { return !nic->IsScanRequested(); }, ScanWaitMs)) {
+    if (!Clock::Current().RunUntil([nic] { return !nic->IsScanRequested(); }, ScanWaitMs)) {
         std::fprintf(stderr, "rx40ctl: the adapter did not deliver its scan list\n");
         return 1;
     }

@@ -19,6 +19,9 @@ public:
     virtual void KillTimer(const void* owner, std::uint32_t id) = 0;
     // Kills every timer of an owner (an object going away).
     virtual void KillTimers(const void* owner) = 0;
+    // Fires timers as they fall due until done() says so or timeoutMs passes;
+    // true when done() said so. For the programs that wait for an outcome.
+    virtual bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) = 0;
 
     // The process's clock; a system clock unless another was installed.
     static Clock& Current();

@@ -18,10 +18,7 @@ public:
 
     // The process's system clock (the one Clock::Current() answers unless another is installed).
     static SystemClock& Instance();
-
-    // Fires timers as they fall due until done() says so or timeoutMs passes;
-    // true when done() said so.
-    bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
+    bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
 
 private:
     std::uint64_t Now() const;

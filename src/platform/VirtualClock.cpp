@@ -19,3 +19,14 @@ void VirtualClock::Advance(std::uint64_t milliseconds)
     }
     now_ = end;
 }
+
+bool VirtualClock::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs)
+{
+    const std::uint64_t end = now_ + timeoutMs;
+    while (!done()) {
+        if (now_ >= end)
+            return false;
+        Advance(std::min(end, std::max(now_, timers_.NextDue().value_or(end))) - now_);
+    }
+    return true;
+}

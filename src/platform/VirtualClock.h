@@ -15,6 +15,8 @@ public:
                   Repeat repeat = Repeat::Periodic) override;
     void KillTimer(const void* owner, std::uint32_t id) override { timers_.Kill(owner, id); }
     void KillTimers(const void* owner) override { timers_.KillAll(owner); }
+    // Moves time from one due timer to the next until done() or the time is up.
+    bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
 
     // Moves time on by milliseconds, firing what falls due in order.
     void Advance(std::uint64_t milliseconds);

@@ -1,5 +1,7 @@
 #include "ui/QtClock.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <thread>
@@ -60,4 +62,15 @@ void QtClock::Drop(std::map<Key, Entry>::iterator entry)
     entry->second.timer->stop();
     entry->second.timer->deleteLater();
     timers_.erase(entry);
+}
+
+bool QtClock::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs)
+{
+    const QDeadlineTimer deadline(static_cast<qint64>(timeoutMs));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(deadline.remainingTime()));
+    }
+    return true;
 }

@@ -23,6 +23,8 @@ public:
                   Repeat repeat = Repeat::Periodic) override;
     void KillTimer(const void* owner, std::uint32_t id) override;
     void KillTimers(const void* owner) override;
+    // Runs the event loop (timers included) until done() or the time is up.
+    bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
 
 private:
     using Key = std::pair<const void*, std::uint32_t>;

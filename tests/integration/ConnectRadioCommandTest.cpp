@@ -1,0 +1,82 @@
+// rx40ctl connect and radio against the simulator; the commands' waits run on
+// the virtual clock.
+#include "integration/SimulatorFixture.h"
+
+#include "ctl/Commands.h"
+#include "profiles/CNICProfileManager.h"
+
+namespace {
+
+using namespace integration;
+
+const char* const AdapterName = "{5B0D7E41-2C3A-4F19-9E8D-6A1B2C3D4E5F}";
+const char* const Scenario = R"({
+  "adapter": {"mac": "02:52:58:34:30:0C", "guid": "{5B0D7E41-2C3A-4F19-9E8D-6A1B2C3D4E5F}"},
+  "networks": [
+    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
+  ]})";
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+Outcome RunCaptured(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = command(args);
+    testing::internal::GetCapturedStderr();
+    return {code, testing::internal::GetCapturedStdout()};
+}
+
+class ConnectRadioCommandTest : public SimulatorFixture {
+protected:
+    void SetUp() override
+    {
+        StartSimulator(Scenario);
+        AddProfile("Right", "A1B2C3D4E5");
+        AddProfile("Wrong", "0000000000");
+    }
+    static void AddProfile(const std::string& name, const std::string& key)
+    {
+        ASSERT_EQ(0, RunCaptured(RunProfileCommand, {"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", key}).code);
+    }
+    static Outcome Connect(const std::string& profile) { return RunCaptured(RunConnectCommand, {"--adapter", AdapterName, profile}); }
+    static int Radio(const std::string& state) { return RunCaptured(RunRadioCommand, {"--adapter", AdapterName, state}).code; }
+};
+
+TEST_F(ConnectRadioCommandTest, ConnectSucceedsOnlyWhenTheLinkComesUp)
+{
+    const Outcome right = Connect("Right");
+    EXPECT_EQ(0, right.code);
+    EXPECT_NE(std::string::npos, right.out.find("Cafe")) << right.out;
+    EXPECT_EQ(1, Connect("Wrong").code);
+    EXPECT_EQ(1, Connect("Missing").code);
+}
+
+// A newly attached adapter sits in its connect window, where automatic
+// selection refuses a profile; the command waits it out.
+TEST_F(ConnectRadioCommandTest, ConnectWorksWhileAutomaticSelectionIsOn)
+{
+    {
+        CNICProfileManager manager;
+        manager.Initialize(ProfileStorePath("RX40", AdapterName));
+        manager.SetProfilePolicy(1);
+    }
+    EXPECT_EQ(0, Connect("Right").code);
+}
+
+// Each command is a new process that has not seen the radio's state: "on"
+// after another process switched it off must still reach the driver.
+TEST_F(ConnectRadioCommandTest, RadioSwitchesFromSeparateRuns)
+{
+    ASSERT_EQ(0, Connect("Right").code);
+    EXPECT_EQ(0, Radio("off"));
+    EXPECT_EQ(1, Connect("Right").code);
+    EXPECT_EQ(0, Radio("on"));
+    EXPECT_EQ(0, Connect("Right").code);
+    EXPECT_EQ(2, Radio("sideways"));
+}
+
+} // namespace

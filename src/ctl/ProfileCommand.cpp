@@ -465,6 +465,9 @@ int RunDelete(const ParsedArgs& args)
         if (index < 0)
             return Fail("no profile '" + args.positional.front() + "'");
         const CNICProfile deleted = manager.GetProfile(index);
+        // The manager deletes the first entry that matches; refuse rather than remove another one.
+        if (manager.Find(deleted) != index)
+            return Fail("profile " + std::to_string(index) + " cannot be told apart from an earlier one; delete that first");
         manager.Delete(deleted);
         return 0;
     });

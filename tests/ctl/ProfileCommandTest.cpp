@@ -196,6 +196,25 @@ TEST_F(ProfileCommandTest, DeleteRemovesTheNamedProfile)
     EXPECT_EQ(Show("7").exitCode, 1);
 }
 
+TEST_F(ProfileCommandTest, DeleteByIndexNeverRemovesAnotherEntry)
+{
+    {
+        CNICProfileManager manager;
+        manager.Initialize(ProfileStorePath("RX40", "wlan0"));
+        manager.InsertDefault(-1).SSID = "first";
+        manager.InsertDefault(-1); // same empty name, mode and SSID as the next one
+        manager.InsertDefault(-1);
+        manager.SaveAll(false);
+    }
+    const CommandResult refused = RunProfile({"delete", "--adapter", "wlan0", "2"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(IsOneLine(refused.err));
+    EXPECT_EQ(List().out, "0\t\tfirst\n1\t\t\n2\t\t\n");
+
+    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "1"}).exitCode, 0);
+    EXPECT_EQ(List().out, "0\t\tfirst\n1\t\t\n");
+}
+
 TEST_F(ProfileCommandTest, ViewingLeavesTheStoreAsItWas)
 {
     ASSERT_EQ(Add({"--name", "A", "--wep-key", "0123456789"}).exitCode, 0);

@@ -106,12 +106,31 @@ TEST_F(RegCommandTest, BadInputIsRefusedAndChangesNothing)
     EXPECT_EQ(1, Reg({"query", "HKCU\\K"}).code);
 }
 
-TEST_F(RegCommandTest, AddWithoutForceKeepsAnExistingValueWhenNotConfirmed)
+// Standard input reads the given text for the life of the scope.
+class StdinText {
+public:
+    explicit StdinText(const std::string& text) : text_(text), saved_(std::cin.rdbuf(text_.rdbuf())) {}
+    ~StdinText() { std::cin.rdbuf(saved_); }
+
+private:
+    std::istringstream text_;
+    std::streambuf* saved_;
+};
+
+TEST_F(RegCommandTest, AddWithoutForceReplacesAValueOnlyWhenConfirmed)
 {
-    Add({"HKCU\\K", "/v", "n", "/d", "first"});
-    const Result result = Reg({"add", "HKCU\\K", "/v", "n", "/d", "second"}); // no answer on stdin
-    EXPECT_EQ(1, result.code);
-    EXPECT_NE(std::string::npos, Reg({"query", "HKCU\\K", "/v", "n"}).out.find("first"));
+    struct Case {
+        const char* answer;
+        int code;
+        const char* kept;
+    };
+    const Case cases[] = {{"", 1, "first"}, {"n\n", 1, "first"}, {"yes\n", 0, "second"}};
+    for (const Case& c : cases) {
+        Add({"HKCU\\K", "/v", "n", "/d", "first"});
+        const StdinText stdinText(c.answer);
+        EXPECT_EQ(c.code, Reg({"add", "HKCU\\K", "/v", "n", "/d", "second"}).code) << c.answer;
+        EXPECT_NE(std::string::npos, Reg({"query", "HKCU\\K", "/v", "n"}).out.find(c.kept)) << c.answer;
+    }
 }
 
 TEST_F(RegCommandTest, DeleteValuesAndWholeKeys)

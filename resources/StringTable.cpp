@@ -58,7 +58,7 @@ constexpr Entry entries[] = {
     {46, "2.4GHz(802.11b/g)"},
     {48, "5GHz(802.11a)"},
     {49, "Automatic"},
-    {50, "USB\\TRELVO_MX10"},
+    {50, "usb\\vid_0000&pid_0040"},
     {52, "TRELVO_11g"},
     {53, "KESTREL-PLUME-J"},
 };

@@ -7,8 +7,10 @@
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 
+#include "adapter/NICModelTable.h"
 #include "adapter/Notification.h"
 #include "adapter/ZeroConfigControl.h"
+#include "models/CNICMX10.h"
 #include "platform/ServiceManager.h"
 #include "platform/VirtualClock.h"
 #include "ui/CDlgStatusBar.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -231,6 +234,17 @@ private slots:
         QVERIFY(ZeroConfigControl::IsManagedByZeroConfig(f->dialog.Adapters().Selected().DeviceName()));
         QVERIFY(!f->dialog.IsZeroConfigTakeOverAllowed());
         QCOMPARE(f->dialog.Sheet().PageCount(), 2);
+    }
+
+    // The supported adapter goes into the model table under its PnP hardware id.
+    void theMx10IsRegisteredUnderItsHardwareId()
+    {
+        const std::string id = LoadString(IDS_MX10_HARDWARE_ID);
+        const QRegularExpression form(R"(^usb\\vid_[0-9a-fA-F]{4}&pid_[0-9a-fA-F]{4}$)");
+        QVERIFY(form.match(QString::fromStdString(id)).hasMatch());
+        const int index = NICModelTable::FindModel(id);
+        QVERIFY(index >= 0);
+        QCOMPARE(NICModelTable::Records()[index].modelCode, CNICMX10::ModelCode);
     }
 
     // The offscreen desktop has no notification area: the icon is shown all

@@ -95,16 +95,16 @@ TEST_F(AdapterKeysTest, ModelSelectionByHardwareIdOrNameOfTheChip)
 {
     HostOsScope host("xp");
     ASSERT_FALSE(NICModelTable::RegisterModel("", 6));
-    ASSERT_TRUE(NICModelTable::RegisterModel("USB\\TRELVO_MX10", 6));
-    ASSERT_TRUE(NICModelTable::RegisterModel("usb\\trelvo_mx10", 6)); // same record
+    ASSERT_TRUE(NICModelTable::RegisterModel("USB\\VID_0000&PID_0040", 6));
+    ASSERT_TRUE(NICModelTable::RegisterModel("usb\\vid_0000&pid_0040", 6)); // same record
     EXPECT_EQ(1u, NICModelTable::Records().size());
-    EXPECT_EQ(0, NICModelTable::FindModel("Usb\\Trelvo_Mx10"));
+    EXPECT_EQ(0, NICModelTable::FindModel("Usb\\Vid_0000&Pid_0040"));
 
     const std::string cls = AdapterKeys::ClassNtKey;
-    Key(cls + "\\0001", {{"NetCfgInstanceId", "{A}"}, {"MatchingDeviceId", "usb\\TRELVO_mx10"}});
+    Key(cls + "\\0001", {{"NetCfgInstanceId", "{A}"}, {"MatchingDeviceId", "usb\\VID_0000&pid_0040"}});
     Key(cls + "\\0002", {{"NetCfgInstanceId", "{B}"}, {"MatchingDeviceId", "pci\\other"}, {"WlanIOC", "mx-10"}});
     Key(cls + "\\0003", {{"NetCfgInstanceId", "{C}"}, {"MatchingDeviceId", "pci\\other"}});
-    Key(cls + "\\0004", {{"MatchingDeviceId", "usb\\TRELVO_mx10"}});
+    Key(cls + "\\0004", {{"MatchingDeviceId", "usb\\VID_0000&pid_0040"}});
     Key(cls + "\\0005", {{"NetCfgInstanceId", "{E}"}});
     const std::pair<const char*, int> cases[] = {{"0001", 6}, {"0002", 6}, {"0003", 0}, {"0004", 1}, {"0005", 1}, {"0009", 1}};
     for (const auto& [instance, code] : cases)

@@ -39,7 +39,7 @@ protected:
 
     static std::string KeyOf(const char* instance) { return std::string(AdapterKeys::ClassNtKey) + "\\" + instance; }
     static std::string GuidOf(const char* instance) { return std::string("{GUID-") + instance + "}"; }
-    static void AddAdapter(const char* instance, const char* hardwareId = "usb\\trelvo_mx10")
+    static void AddAdapter(const char* instance, const char* hardwareId = "USB\\VID_0000&PID_0040")
     {
         CRegistry registry;
         registry.SetRoot(HKEY_LOCAL_MACHINE);

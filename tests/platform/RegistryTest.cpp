@@ -303,51 +303,55 @@ TEST(RegistryFaultTest, UnopenableDatabaseFailsCleanly)
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("registry"));
 }
 
-TEST(RegistryFaultTest, LockedDatabaseFailsAfterTheBusyTimeout)
-{
+// A key "A" of the current user, with another connection holding the whole
+// database locked and a short busy timeout.
+class LockedRegistryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_open((root.path() / "registry.db").c_str(), &other));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+        RegistryDatabase::SetBusyTimeout(50);
+    }
+    void TearDown() override
+    {
+        Unlock();
+        sqlite3_close(other);
+        RegistryDatabase::SetBusyTimeout(5000);
+        RegCloseKey(key);
+    }
+    void Unlock() { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); }
+    LONG WriteOne() { return RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2); }
+
     TempMachineRoot root;
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open((root.path() / "registry.db").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
-    RegistryDatabase::SetBusyTimeout(50);
+};
+
+TEST_F(LockedRegistryTest, AWriteFailsAfterTheBusyTimeoutAndWorksOnceUnlocked)
+{
     testing::internal::CaptureStderr();
-    const BYTE one[] = {'1', 0};
-    EXPECT_EQ(ERROR_BADDB, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
+    EXPECT_EQ(ERROR_BADDB, WriteOne());
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("locked"));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    RegistryDatabase::SetBusyTimeout(5000);
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
-    RegCloseKey(key);
+    Unlock();
+    EXPECT_EQ(ERROR_SUCCESS, WriteOne());
 }
 
 // A group that could not begin takes no writes, even once the lock is gone:
 // they would land one by one.
-TEST(RegistryFaultTest, AGroupThatCouldNotBeginTakesNoWrites)
+TEST_F(LockedRegistryTest, AGroupThatCouldNotBeginTakesNoWrites)
 {
-    TempMachineRoot root;
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open((root.path() / "registry.db").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
-    RegistryDatabase::SetBusyTimeout(50);
-    const BYTE one[] = {'1', 0};
     {
         testing::internal::CaptureStderr();
         RegistryTransaction group;
         testing::internal::GetCapturedStderr();
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        EXPECT_NE(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2));
+        Unlock();
+        EXPECT_NE(ERROR_SUCCESS, WriteOne());
         EXPECT_FALSE(group.Commit());
     }
-    sqlite3_close(other);
-    RegistryDatabase::SetBusyTimeout(5000);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "v", 0, REG_SZ, one, 2)); // the next write works again
-    RegCloseKey(key);
+    EXPECT_EQ(ERROR_SUCCESS, WriteOne()); // the next write works again
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // rx40ctl channels: output line, exit codes and argument checks.
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Channels(const std::vector<std::string>& args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = RunChannelsCommand(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
+CommandResult Channels(const std::vector<std::string>& args) { return RunCaptured(RunChannelsCommand, args); }
 
 TEST(ChannelsCommandTest, PrintsTheChannelsOnOneLine)
 {
@@ -31,7 +19,7 @@ TEST(ChannelsCommandTest, PrintsTheChannelsOnOneLine)
         {{"jp", "8"}, "34 38 42 46\n"},
     };
     for (const auto& [args, out] : cases) {
-        const Result result = Channels(args);
+        const CommandResult result = Channels(args);
         EXPECT_EQ(0, result.code) << args[0] << " " << args[1];
         EXPECT_EQ(out, result.out) << args[0] << " " << args[1];
         EXPECT_EQ("", result.err);
@@ -40,14 +28,14 @@ TEST(ChannelsCommandTest, PrintsTheChannelsOnOneLine)
 
 TEST(ChannelsCommandTest, FailedListPrintsWhatThereIsAndOneErrorLine)
 {
-    const Result partial = Channels({"K2", "0x02"});
+    const CommandResult partial = Channels({"K2", "0x02"});
     EXPECT_EQ(1, partial.code);
     EXPECT_EQ("1 2 3 4 5 6 7 8 9 10 11 12 13\n", partial.out);
     EXPECT_EQ(1, std::count(partial.err.begin(), partial.err.end(), '\n'));
     EXPECT_NE(std::string::npos, partial.err.find("K2"));
 
     for (const auto& args : {std::vector<std::string>{"XX", "2"}, {"US", "0x20"}, {"US", "0"}, {"JP", "0x10"}}) {
-        const Result failed = Channels(args);
+        const CommandResult failed = Channels(args);
         EXPECT_EQ(1, failed.code) << args[0] << " " << args[1];
         EXPECT_EQ("\n", failed.out);
         EXPECT_EQ(1, std::count(failed.err.begin(), failed.err.end(), '\n'));
@@ -61,7 +49,7 @@ TEST(ChannelsCommandTest, WrongUsageShowsTheUsage)
         {"US", "b"}, {"US", "0x"}, {"US", "-2"}, {"US", "2x"}, {"US", "0x1G"}, {"US", "99999999999"},
     };
     for (const auto& args : cases) {
-        const Result result = Channels(args);
+        const CommandResult result = Channels(args);
         EXPECT_EQ(2, result.code) << testing::PrintToString(args);
         EXPECT_EQ("", result.out);
         EXPECT_EQ(0u, result.err.find("usage: rx40ctl channels")) << testing::PrintToString(args);

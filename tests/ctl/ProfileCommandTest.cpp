@@ -1,3 +1,4 @@
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 
 #include "TempMachineRoot.h"
@@ -16,21 +17,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-struct CommandResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CommandResult RunProfile(const Args& args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int exitCode = RunProfileCommand(args);
-    std::string err = testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {exitCode, std::move(out), std::move(err)};
-}
+CommandResult RunProfile(const Args& args) { return RunCaptured(RunProfileCommand, args); }
 
 Args Joined(Args front, const Args& back)
 {
@@ -64,15 +51,15 @@ protected:
 
 TEST_F(ProfileCommandTest, AddedProfilesAreListedNewestFirst)
 {
-    ASSERT_EQ(Add({"--name", "Home", "--ssid", "home-net"}).exitCode, 0);
-    ASSERT_EQ(Add({"--name", "Cafe", "--ssid", "cafe"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "Home", "--ssid", "home-net"}).code, 0);
+    ASSERT_EQ(Add({"--name", "Cafe", "--ssid", "cafe"}).code, 0);
     EXPECT_EQ(List().out, "0\tCafe\tcafe\n1\tHome\thome-net\n");
     EXPECT_EQ(RunProfile({"list", "--adapter", "other"}).out, "");
 }
 
 TEST_F(ProfileCommandTest, ToolAndWindowShareTheStore)
 {
-    ASSERT_EQ(Add({"--name", "Home", "--ssid", "home-net", "--adhoc", "--channel", "11"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "Home", "--ssid", "home-net", "--adhoc", "--channel", "11"}).code, 0);
     CNICProfileManager manager;
     manager.Initialize(ProfileStorePath("RX40", "wlan0"));
     ASSERT_EQ(manager.Count(), 1);
@@ -85,11 +72,11 @@ TEST_F(ProfileCommandTest, ToolAndWindowShareTheStore)
 
 TEST_F(ProfileCommandTest, ShowHidesSecretsUnlessAsked)
 {
-    ASSERT_EQ(Add({"--name", "Office", "--ssid", "corp", "--wep-key", "a1b2c3d4e5", "--key-index", "2"}).exitCode, 0);
-    ASSERT_EQ(Add({"--name", "Psk", "--wpa-psk", "correct horse", "--cipher", "aes"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "Office", "--ssid", "corp", "--wep-key", "a1b2c3d4e5", "--key-index", "2"}).code, 0);
+    ASSERT_EQ(Add({"--name", "Psk", "--wpa-psk", "correct horse", "--cipher", "aes"}).code, 0);
 
     const CommandResult office = Show("Office");
-    ASSERT_EQ(office.exitCode, 0);
+    ASSERT_EQ(office.code, 0);
     EXPECT_EQ(ShownValue(office.out, "Key1"), "********");
     EXPECT_EQ(ShownValue(office.out, "Key0"), "(missing)");
     EXPECT_EQ(ShownValue(office.out, "DefaultKeyID"), "1");
@@ -108,7 +95,7 @@ TEST_F(ProfileCommandTest, ShowHidesSecretsUnlessAsked)
 
 TEST_F(ProfileCommandTest, WepPassphraseMakesTheKeys)
 {
-    ASSERT_EQ(Add({"--name", "P", "--wep-passphrase", "MyWirelessPassphrase", "--bits", "40"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "P", "--wep-passphrase", "MyWirelessPassphrase", "--bits", "40"}).code, 0);
     const std::string shown = Show("P", {"--show-secrets"}).out;
     EXPECT_EQ(ShownValue(shown, "PassPhrass"), "MyWirelessPassphrase");
     EXPECT_EQ(ShownValue(shown, "PassPhrassKeyBitSize"), "40");
@@ -119,7 +106,7 @@ TEST_F(ProfileCommandTest, IpOptionsMakeStaticSettings)
 {
     ASSERT_EQ(Add({"--name", "Lab", "--ip", "192.168.7.10/16", "--ip", "10.0.0.2", "--gateway", "192.168.7.1", "--dns",
                    "192.168.7.2", "--dns", "8.8.8.8"})
-                  .exitCode,
+                  .code,
               0);
     const std::string shown = Show("Lab").out;
     EXPECT_EQ(ShownValue(shown, "IPSettingEnabled"), "1");
@@ -150,7 +137,7 @@ TEST_F(ProfileCommandTest, RefusedValuesNameTheirOptionAndStoreNothing)
     };
     for (const auto& [options, option] : cases) {
         const CommandResult result = Add(Joined({"--name", "Bad"}, options));
-        EXPECT_EQ(result.exitCode, 1) << option;
+        EXPECT_EQ(result.code, 1) << option;
         EXPECT_TRUE(IsOneLine(result.err)) << result.err;
         EXPECT_NE(result.err.find(option), std::string::npos) << result.err;
     }
@@ -175,7 +162,7 @@ TEST_F(ProfileCommandTest, WrongUsagePrintsTheUsage)
     };
     for (const Args& args : cases) {
         const CommandResult result = RunProfile(args);
-        EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_EQ(result.code, 2) << testing::PrintToString(args);
         EXPECT_EQ(result.err.rfind("usage: rx40ctl profile", 0), 0u) << testing::PrintToString(args);
     }
     EXPECT_EQ(List().out, "");
@@ -183,17 +170,17 @@ TEST_F(ProfileCommandTest, WrongUsagePrintsTheUsage)
 
 TEST_F(ProfileCommandTest, DeleteRemovesTheNamedProfile)
 {
-    ASSERT_EQ(Add({"--name", "A"}).exitCode, 0);
-    ASSERT_EQ(Add({"--name", "B"}).exitCode, 0);
-    ASSERT_EQ(Add({"--name", "C"}).exitCode, 0);
-    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "B"}).exitCode, 0);
-    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "0"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "A"}).code, 0);
+    ASSERT_EQ(Add({"--name", "B"}).code, 0);
+    ASSERT_EQ(Add({"--name", "C"}).code, 0);
+    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "B"}).code, 0);
+    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "0"}).code, 0);
     EXPECT_EQ(List().out, "0\tA\t\n");
 
     const CommandResult missing = RunProfile({"delete", "--adapter", "wlan0", "B"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(IsOneLine(missing.err));
-    EXPECT_EQ(Show("7").exitCode, 1);
+    EXPECT_EQ(Show("7").code, 1);
 }
 
 TEST_F(ProfileCommandTest, DeleteByIndexNeverRemovesAnotherEntry)
@@ -207,24 +194,24 @@ TEST_F(ProfileCommandTest, DeleteByIndexNeverRemovesAnotherEntry)
         manager.SaveAll(false);
     }
     const CommandResult refused = RunProfile({"delete", "--adapter", "wlan0", "2"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(IsOneLine(refused.err));
     EXPECT_EQ(List().out, "0\t\tfirst\n1\t\t\n2\t\t\n");
 
-    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "1"}).exitCode, 0);
+    EXPECT_EQ(RunProfile({"delete", "--adapter", "wlan0", "1"}).code, 0);
     EXPECT_EQ(List().out, "0\t\tfirst\n1\t\t\n");
 }
 
 TEST_F(ProfileCommandTest, ViewingLeavesTheStoreAsItWas)
 {
-    ASSERT_EQ(Add({"--name", "A", "--wep-key", "0123456789"}).exitCode, 0);
+    ASSERT_EQ(Add({"--name", "A", "--wep-key", "0123456789"}).code, 0);
     // A value the profile code would not write back.
     CRegistry registry;
     registry.SetRoot(HKEY_CURRENT_USER);
     ASSERT_TRUE(registry.Open(ProfileStorePath("RX40", "wlan0") + "\\Profiles\\0000", true));
     ASSERT_TRUE(registry.WriteNumber("IsChecked", 1));
-    ASSERT_EQ(List().exitCode, 0);
-    ASSERT_EQ(Show("A").exitCode, 0);
+    ASSERT_EQ(List().code, 0);
+    ASSERT_EQ(Show("A").code, 0);
     EXPECT_TRUE(registry.ValueExists("IsChecked"));
     EXPECT_TRUE(IsProtectedForm(registry.ReadText("Key0")));
 }

@@ -1,6 +1,7 @@
 // rx40ctl reg: output layout, value types, errors and REGEDIT4 files.
 #include "TempMachineRoot.h"
 
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Reg(std::vector<std::string> args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = RunRegCommand(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
+CommandResult Reg(const std::vector<std::string>& args) { return RunCaptured(RunRegCommand, args); }
 
 class RegCommandTest : public ::testing::Test {
 protected:
@@ -31,7 +19,7 @@ protected:
     {
         args.insert(args.begin(), "add");
         args.push_back("/f");
-        const Result result = Reg(args);
+        const CommandResult result = Reg(args);
         ASSERT_EQ(0, result.code) << result.err;
     }
     std::string File(const std::string& name) const { return (root.path() / name).string(); }
@@ -50,7 +38,7 @@ TEST_F(RegCommandTest, QueryListsValuesThenSubkeys)
     Add({"HKLM\\Software\\Test\\zed"});
     Add({"HKLM\\Software\\Test\\Alpha"});
 
-    const Result result = Reg({"query", "HKEY_LOCAL_MACHINE\\Software\\Test"});
+    const CommandResult result = Reg({"query", "HKEY_LOCAL_MACHINE\\Software\\Test"});
     EXPECT_EQ(0, result.code);
     EXPECT_EQ("\n"
               "HKEY_LOCAL_MACHINE\\Software\\Test\n"
@@ -74,7 +62,7 @@ TEST_F(RegCommandTest, QueryOfOneValueAndRecursiveQuery)
     EXPECT_EQ("\nHKEY_CURRENT_USER\\Top\n    a    REG_SZ    1\n\n"
               "HKEY_CURRENT_USER\\Top\\Sub\n    b    REG_SZ    2\n\n",
               Reg({"query", "HKCU\\Top", "/s"}).out);
-    const Result missing = Reg({"query", "HKCU\\Top", "/v", "nope"});
+    const CommandResult missing = Reg({"query", "HKCU\\Top", "/v", "nope"});
     EXPECT_EQ(1, missing.code);
     EXPECT_NE(std::string::npos, missing.err.find("unable to find"));
 }
@@ -99,7 +87,7 @@ TEST_F(RegCommandTest, BadInputIsRefusedAndChangesNothing)
         {{"query", "HKCU\\K", "/zz"}, 2},
     };
     for (const Case& c : cases) {
-        const Result result = Reg(c.args);
+        const CommandResult result = Reg(c.args);
         EXPECT_EQ(c.code, result.code) << testing::PrintToString(c.args);
         EXPECT_FALSE(result.err.empty());
     }
@@ -182,7 +170,7 @@ TEST_F(RegCommandTest, ImportAppliesDeletionsAndContinuedHexLines)
     const std::string file = File("in.reg");
     std::ofstream(file) << "REGEDIT4\r\n\r\n; a comment\r\n[-HKEY_CURRENT_USER\\Old]\r\n\r\n"
                            "[HKEY_CURRENT_USER\\Keep]\r\n\"gone\"=-\r\n\"long\"=hex:01,02,\\\r\n  03,04\r\n";
-    const Result result = Reg({"import", file});
+    const CommandResult result = Reg({"import", file});
     ASSERT_EQ(0, result.code) << result.err;
     EXPECT_EQ(1, Reg({"query", "HKCU\\Old"}).code);
     EXPECT_EQ("\nHKEY_CURRENT_USER\\Keep\n    long    REG_BINARY    01020304\n\n", Reg({"query", "HKCU\\Keep"}).out);
@@ -192,7 +180,7 @@ TEST_F(RegCommandTest, ABadImportFileNamesTheLineAndImportsNothing)
 {
     const std::string file = File("bad.reg");
     std::ofstream(file) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\New]\n\"ok\"=\"1\"\n\"broken\"=dword:xyz\n";
-    const Result result = Reg({"import", file});
+    const CommandResult result = Reg({"import", file});
     EXPECT_EQ(1, result.code);
     EXPECT_NE(std::string::npos, result.err.find("line 5")) << result.err;
     EXPECT_EQ(1, Reg({"query", "HKCU\\New"}).code);

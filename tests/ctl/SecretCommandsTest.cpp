@@ -1,3 +1,4 @@
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,6 @@
 namespace {
 
 using Args = std::vector<std::string>;
-using Command = int (*)(const Args&);
-
-struct CommandResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CommandResult RunCaptured(Command command, const Args& args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int exitCode = command(args);
-    std::string err = testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {exitCode, std::move(out), std::move(err)};
-}
 
 std::string Joined(const Args& args)
 {
@@ -68,7 +52,7 @@ TEST(WepKeyCommandTest, PrintsTheFourKeysOfThePassphrase)
     };
     for (const auto& [args, expected] : kCases) {
         const CommandResult result = RunCaptured(RunWepKeyCommand, args);
-        EXPECT_EQ(result.exitCode, 0) << Joined(args);
+        EXPECT_EQ(result.code, 0) << Joined(args);
         EXPECT_EQ(result.out, expected) << Joined(args);
         EXPECT_EQ(result.err, "") << Joined(args);
     }
@@ -84,7 +68,7 @@ TEST(WepKeyCommandTest, RejectsEmptyPassphraseAndOtherKeySizes)
     };
     for (const auto& [args, named] : kCases) {
         const CommandResult result = RunCaptured(RunWepKeyCommand, args);
-        EXPECT_EQ(result.exitCode, 1) << Joined(args);
+        EXPECT_EQ(result.code, 1) << Joined(args);
         EXPECT_EQ(result.out, "") << Joined(args);
         EXPECT_TRUE(IsOneLine(result.err)) << result.err;
         EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
@@ -96,7 +80,7 @@ TEST(WepKeyCommandTest, WrongUsagePrintsUsage)
     const Args kCases[] = {{}, {"one", "two"}, {"--bits"}, {"--bits", "40"}, {"-x", "secret"}};
     for (const Args& args : kCases) {
         const CommandResult result = RunCaptured(RunWepKeyCommand, args);
-        EXPECT_EQ(result.exitCode, 2) << Joined(args);
+        EXPECT_EQ(result.code, 2) << Joined(args);
         EXPECT_EQ(result.out, "") << Joined(args);
         EXPECT_EQ(result.err.rfind("usage: rx40ctl wepkey", 0), 0u) << result.err;
     }
@@ -111,14 +95,14 @@ TEST_F(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
 {
     for (const std::string& secret : {std::string("password"), std::string(100, 'p')}) {
         const CommandResult stored = RunCaptured(RunProtectCommand, {secret});
-        EXPECT_EQ(stored.exitCode, 0);
+        EXPECT_EQ(stored.code, 0);
         EXPECT_EQ(stored.out, ProtectSecret(secret).value() + "\n");
         ASSERT_TRUE(IsOneLine(stored.out));
         const std::string storedForm = stored.out.substr(0, stored.out.size() - 1);
         EXPECT_TRUE(IsProtectedForm(storedForm));
 
         const CommandResult back = RunCaptured(RunUnprotectCommand, {storedForm});
-        EXPECT_EQ(back.exitCode, 0);
+        EXPECT_EQ(back.code, 0);
         EXPECT_EQ(back.out, secret + "\n");
     }
 }
@@ -126,20 +110,20 @@ TEST_F(SecretCommandTest, ProtectPrintsTheStoredFormAndUnprotectReadsItBack)
 TEST_F(SecretCommandTest, UnprotectPrintsAPlainValueUnchanged)
 {
     const CommandResult result = RunCaptured(RunUnprotectCommand, {"plain value"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.out, "plain value\n");
 }
 
 TEST_F(SecretCommandTest, WrongUsagePrintsUsage)
 {
-    const std::pair<Command, std::string> kCommands[] = {
+    const std::pair<CommandFunction, std::string> kCommands[] = {
         {RunProtectCommand, "usage: rx40ctl protect"},
         {RunUnprotectCommand, "usage: rx40ctl unprotect"},
     };
     for (const auto& [command, usage] : kCommands) {
         for (const Args& args : {Args{}, Args{"one", "two"}}) {
             const CommandResult result = RunCaptured(command, args);
-            EXPECT_EQ(result.exitCode, 2) << usage;
+            EXPECT_EQ(result.code, 2) << usage;
             EXPECT_EQ(result.out, "") << usage;
             EXPECT_EQ(result.err.rfind(usage, 0), 0u) << result.err;
         }
@@ -150,9 +134,9 @@ TEST_F(SecretCommandTest, AnUnreadableRegistryIsAnError)
 {
     std::ofstream(root.path() / "registry.db") << std::string(4096, 'x');
     MachineRoot::Use(root.path());
-    for (const Command command : {RunProtectCommand, RunUnprotectCommand}) {
+    for (const CommandFunction command : {RunProtectCommand, RunUnprotectCommand}) {
         const CommandResult result = RunCaptured(command, {"0123456789ABCDEFBFBFFBFBF"});
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.code, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("key phrase"), std::string::npos) << result.err;
     }

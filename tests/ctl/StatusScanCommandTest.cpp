@@ -1,12 +1,14 @@
 // rx40ctl status and scan against the simulator: one block per adapter with
 // its link, and one tab-separated line per scan-list entry in the list's order.
-// The commands run on the system clock, as rx40ctl does: scan waits for the
-// monitor tick that reads the results, about a second.
+// The commands' waits (scan waits for the monitor tick that reads the
+// results) run on a virtual clock.
 #include "TempMachineRoot.h"
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 #include "integration/SimulatorProcess.h"
 
 #include "adapter/NICModelTable.h"
+#include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
 #include "sim/ControlClient.h"
 
@@ -28,21 +30,6 @@ const char* const Scenario = R"({
   ]})";
 
 const std::string AdapterKey = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunCommand(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, out, testing::internal::GetCapturedStderr()};
-}
 
 class StatusScanCommandTest : public ::testing::Test {
 protected:
@@ -72,13 +59,14 @@ protected:
     }
 
     TempMachineRoot root;
+    ScopedVirtualClock clock{100000};
     std::unique_ptr<ChildProcess> simulator;
 };
 
 TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
 {
     JoinHomeOnRestart();
-    const Result status = RunCommand(RunStatusCommand, {});
+    const CommandResult status = RunCaptured(RunStatusCommand, {});
     EXPECT_EQ(0, status.code) << status.err;
     EXPECT_EQ("Adapter key:     " + AdapterKey + "\n"
               "  Adapter name:  {7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}\n"
@@ -101,7 +89,7 @@ TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
 TEST_F(StatusScanCommandTest, StatusShowsAnUnpluggedAdapterAsAbsent)
 {
     Control({"unplug"});
-    const Result status = RunCommand(RunStatusCommand, {});
+    const CommandResult status = RunCaptured(RunStatusCommand, {});
     EXPECT_EQ(0, status.code) << status.err;
     EXPECT_NE(std::string::npos, status.out.find("  Present:       no\n")) << status.out;
     EXPECT_NE(std::string::npos, status.out.find("  Link:          not connected\n")) << status.out;
@@ -109,7 +97,7 @@ TEST_F(StatusScanCommandTest, StatusShowsAnUnpluggedAdapterAsAbsent)
 
 TEST_F(StatusScanCommandTest, ScanPrintsOneLinePerVisibleNetwork)
 {
-    const Result scan = RunCommand(RunScanCommand, {});
+    const CommandResult scan = RunCaptured(RunScanCommand, {});
     EXPECT_EQ(0, scan.code) << scan.err;
     // Band: the model's band code in the high 16 bits over the wireless-mode bit.
     EXPECT_EQ("Home\t02:A0:00:00:00:01\t6\t0x20004\tnone\t100\tAccess Point\n"

@@ -2,6 +2,7 @@
 // the virtual clock.
 #include "integration/SimulatorFixture.h"
 
+#include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 #include "profiles/CNICProfileManager.h"
 
@@ -16,20 +17,6 @@ const char* const Scenario = R"({
     {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
   ]})";
 
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-Outcome RunCaptured(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = command(args);
-    testing::internal::GetCapturedStderr();
-    return {code, testing::internal::GetCapturedStdout()};
-}
-
 class ConnectRadioCommandTest : public SimulatorFixture {
 protected:
     void SetUp() override
@@ -42,13 +29,13 @@ protected:
     {
         ASSERT_EQ(0, RunCaptured(RunProfileCommand, {"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", key}).code);
     }
-    static Outcome Connect(const std::string& profile) { return RunCaptured(RunConnectCommand, {"--adapter", AdapterName, profile}); }
+    static CommandResult Connect(const std::string& profile) { return RunCaptured(RunConnectCommand, {"--adapter", AdapterName, profile}); }
     static int Radio(const std::string& state) { return RunCaptured(RunRadioCommand, {"--adapter", AdapterName, state}).code; }
 };
 
 TEST_F(ConnectRadioCommandTest, ConnectSucceedsOnlyWhenTheLinkComesUp)
 {
-    const Outcome right = Connect("Right");
+    const CommandResult right = Connect("Right");
     EXPECT_EQ(0, right.code);
     EXPECT_NE(std::string::npos, right.out.find("Cafe")) << right.out;
     EXPECT_EQ(1, Connect("Wrong").code);

@@ -72,8 +72,11 @@ protected:
         WriteVersionResource(root.path() / "system32" / "drivers" / "MX10.SYS", {2, 1, 0, 44});
         driver.Handle(mx10::OID_CONFIGURATION, [this](const ndiswire::Request& request) {
             if (request.type == ndiswire::SetInformation) {
-                if (refuseBlocks)
-                    return ndiswire::Reply{NDIS_STATUS_FAILURE};
+                if (refuseBlocks) {
+                    ndiswire::Reply refused;
+                    refused.status = NDIS_STATUS_FAILURE;
+                    return refused;
+                }
                 blocks.push_back(request.buffer);
                 return ndiswire::Reply{};
             }

@@ -42,7 +42,7 @@ std::vector<std::string_view> SplitPath(std::string_view path)
 
 const char* const Schema =
     "CREATE TABLE IF NOT EXISTS keys("
-    "  id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
     "  UNIQUE(parent, fold));"
     "CREATE TABLE IF NOT EXISTS vals("
     "  id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"

@@ -164,6 +164,20 @@ TEST_F(RegistryTest, WritingThroughAHandleOfADeletedKeyFails)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Doomed", 0, KEY_READ, &gone));
 }
 
+TEST_F(RegistryTest, AHandleOfADeletedKeyNeverReachesAKeyCreatedAfterIt)
+{
+    HKEY stale = Create(HKEY_CURRENT_USER, "First");
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "First"));
+    HKEY fresh = Create(HKEY_CURRENT_USER, "Second");
+    EXPECT_EQ(ERROR_KEY_DELETED, SetText(stale, "v", "x"));
+    DWORD values = 7;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyA(fresh, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              &values, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0u, values);
+    RegCloseKey(stale);
+    RegCloseKey(fresh);
+}
+
 TEST_F(RegistryTest, RootsAreSeparateAndUnknownHandlesAreRefused)
 {
     RegCloseKey(Create(HKEY_CURRENT_USER, "OnlyInUser"));

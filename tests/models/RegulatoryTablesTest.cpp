@@ -1,13 +1,13 @@
 // Channel lists from the regulatory tables, channel and frequency
 // conversions, and country names.
 #include "models/RegulatoryTables.h"
+#include "sim/CountryDomains.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 namespace {
@@ -88,44 +88,24 @@ TEST(RegulatoryTablesTest, NumericCountryCodeHasTheFirstLetterHigh)
     EXPECT_FALSE(BuildChannelList(std::uint16_t{0x5355}, 0x02, channels)) << "SU";
 }
 
-// The country table by domain, as the regulatory assignments are listed.
-const std::map<std::uint8_t, const char*> kCountriesByDomain = {
-    {0x00, "DB"},
-    {0x03, "AL DZ BH BY CL CR EC EG GR IN ID JO KZ KW LV LB MK MY MA OM PK PE QA RO RU SA ES SY UA AE VN"},
-    {0x07, "IL"},
-    {0x08, "BR"},
-    {0x10, "NA CO DO GT MX PA PR US"},
-    {0x11, "PH"},
-    {0x20, "CA"},
-    {0x21, "AU HK MO"},
-    {0x22, "NZ"},
-    {0x30, "AM AZ BE GE IE MC GB"},
-    {0x34, "BG"},
-    {0x35, "HU LI CH"},
-    {0x36, "HR CZ FR SK TR"},
-    {0x37, "CY DK EE FI IS IT LT LU NL NO PL PT SI ZA SE"},
-    {0x39, "AT DE"},
-    {0x40, "JP"},
-    {0x41, "J1"},
-    {0x42, "SG"},
-    {0x43, "J3"},
-    {0x45, "KP KR TH UY"},
-    {0x47, "AR TW"},
-    {0x48, "J2"},
-    {0x49, "K2"},
-    {0x52, "BN CN IR"},
-    {0x55, "BZ BO"},
-    {0x56, "VE"},
-};
+// Every country the simulated firmware files under a domain, from its own table: the
+// two tables are written apart, so each checks the other.
+std::map<std::uint16_t, std::uint8_t> CountriesTheFirmwareKnows()
+{
+    const std::string second = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::map<std::uint16_t, std::uint8_t> countries;
+    for (char first = 'A'; first <= 'Z'; ++first)
+        for (char next : second) {
+            const std::uint16_t code = sim::CountryCodeOf(std::string{first, next});
+            if (const auto domain = sim::RegulatoryDomainOf(code))
+                countries[code] = *domain;
+        }
+    return countries;
+}
 
 TEST(RegulatoryTablesTest, EveryCountryHasItsDomainAndEveryDomainIsKnown)
 {
-    std::map<std::uint16_t, std::uint8_t> expected;
-    for (const auto& [domain, countries] : kCountriesByDomain) {
-        std::istringstream words(countries);
-        for (std::string country; words >> country;)
-            expected[CountryCodeFromText(country)] = domain;
-    }
+    const std::map<std::uint16_t, std::uint8_t> expected = CountriesTheFirmwareKnows();
     ASSERT_EQ(99u, expected.size());
     ASSERT_EQ(99u, CountryTable().size());
     std::set<std::uint8_t> domainIds;

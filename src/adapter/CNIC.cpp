@@ -135,18 +135,31 @@ void CNIC::Monitor()
         }
     }
     ReadHostIpSettings();
-    RunAutoSelection();
+    UpdateProfiles();
 }
 
-// The selection may run dialogs or nested loops: it never runs inside itself.
-void CNIC::RunAutoSelection()
+// The selection may run dialogs or nested loops: it never runs inside itself,
+// and the list it walks is not read again under it.
+void CNIC::UpdateProfiles()
 {
     if (inAutoSelection_)
         return;
     inAutoSelection_ = true;
-    if (AutoSelectStep())
+    const bool reloaded = ReloadIfChangedElsewhere();
+    const bool rated = AutoSelectStep();
+    if (reloaded || rated)
         Notify(NotifyProfileStatus);
     inAutoSelection_ = false;
+}
+
+bool CNIC::ReapplyWorkingProfile()
+{
+    if (!inAutoSelection_ && ReloadIfChangedElsewhere())
+        Notify(NotifyProfileStatus);
+    if (!HasAppliedWorkingProfile())
+        return false;
+    const CNICProfile working = GetWorkingProfile();
+    return SetWorkingProfile(working, true);
 }
 
 bool CNIC::SetNumber(std::uint32_t oid, std::uint32_t value)

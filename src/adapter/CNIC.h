@@ -56,6 +56,11 @@ public:
 
     // Makes a profile the working one; with apply, writes it for the driver and connects.
     bool SetWorkingProfile(const CNICProfile& profile, bool apply) override;
+    // Applies the working profile again, after following another program's
+    // changes to the profiles; false, doing nothing, while no program has
+    // applied one (the made-up profile of the start is never applied over the
+    // driver's own parameters).
+    bool ReapplyWorkingProfile();
 
     // Automatic profile selection, run by the monitor tick: rates the saved
     // profiles against the link and the scan list and applies the next
@@ -108,7 +113,9 @@ private:
     bool SetNumber(std::uint32_t oid, std::uint32_t value);
     bool Probe();
     void SampleLink(bool& changed);
-    void RunAutoSelection();
+    // Follows another program's changes to the profiles, runs the automatic
+    // selection and tells the owner once when either changed them.
+    void UpdateProfiles();
     EProfileStatus RateProfile(const CNICProfile& profile, int index);
     bool IsAssociatedWith(const CNICProfile& profile) const;
     bool IsInRange(const CNICProfile& profile) const;

@@ -21,10 +21,11 @@ bool CNIC::SetWorkingProfile(const CNICProfile& profile, bool apply)
 
 bool CNIC::MakeWorkingProfile(const CNICProfile& profile, bool apply)
 {
-    CNICProfileManager::SetWorkingProfile(profile, apply);
+    const CNICProfile chosen = profile; // it may be a list entry, which reading the store again replaces
+    CNICProfileManager::SetWorkingProfile(chosen, apply);
     if (apply) {
-        profile.SaveToAdapterKey(AdapterKey());
-        PrepareProfile(profile);
+        chosen.SaveToAdapterKey(AdapterKey());
+        PrepareProfile(chosen);
     }
     if (IsInConnectWindow()) {
         connectDeferred_ = 1;
@@ -59,7 +60,12 @@ bool CNIC::AutoSelectStep()
     return false;
 }
 
-void CNIC::SetStatus(int index, EProfileStatus status) { GetProfile(index).Status = status; }
+// An index from before another program's change was read may have left the list.
+void CNIC::SetStatus(int index, EProfileStatus status)
+{
+    if (index >= 0 && index < CNICProfileManager::Count())
+        GetProfile(index).Status = status;
+}
 
 bool CNIC::IsAssociatedWith(const CNICProfile& profile) const
 {

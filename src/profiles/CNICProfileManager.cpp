@@ -6,12 +6,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr std::int32_t kProfilePolicyMax = 2;
 
+// The store's keys and values.
+constexpr const char* kProfilesKey = "Profiles";
+constexpr const char* kWorkingProfileKey = "Working Profile";
+constexpr const char* kSelectedProfile = "Selected Profile";
+constexpr const char* kProfilePolicy = "ProfilePolicy";
+constexpr const char* kChangeCount = "Change Count";
+
 bool IsProfilePolicy(std::int32_t value) { return value >= 0 && value <= kProfilePolicyMax; }
+
+// Counts on past the largest number without overflowing.
+std::int32_t NextCount(std::int32_t count) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1); }
 
 } // namespace
 
@@ -20,7 +31,13 @@ std::string ProfileStorePath(const std::string& applicationName, const std::stri
     return "\\Software\\TRELVO, Inc.\\" + applicationName + "\\" + adapterName;
 }
 
-CNICProfileManager::~CNICProfileManager() { SaveAll(false); }
+// Only what this program changed is written: the list another program saved
+// meanwhile stays as it is.
+CNICProfileManager::~CNICProfileManager()
+{
+    if (unsaved_ != UnsavedNothing)
+        SaveAll((unsaved_ & UnsavedList) == 0);
+}
 
 void CNICProfileManager::Initialize(const std::string& storePath)
 {
@@ -29,15 +46,78 @@ void CNICProfileManager::Initialize(const std::string& storePath)
     storePath_ = storePath;
     LoadWorkingHook(workingProfile_);
     LoadTemplateHook(templateProfile_);
+    Reload();
+}
+
+// Everything from one state of the store, even while another program saves it.
+void CNICProfileManager::Reload()
+{
+    RegistryTransaction snapshot;
+    changeCount_ = StoredChangeCount();
     profiles_.clear();
+    selectedIndex_ = -1;
     LoadAll();
+    LoadAppliedWorkingProfile();
+    unsaved_ = UnsavedNothing;
+}
+
+bool CNICProfileManager::ReloadIfChangedElsewhere()
+{
+    if (storePath_.empty() || StoredChangeCount() == changeCount_)
+        return false;
+    Reload();
+    return true;
+}
+
+void CNICProfileManager::LoadAppliedWorkingProfile()
+{
+    CNICProfile stored;
+    if (!stored.Load(WorkingProfileKey()))
+        return;
+    workingProfile_ = std::move(stored);
+    workingApplied_ = true;
+}
+
+// Without a store the change stays in memory. With one, the registry group
+// makes reading the store again, the change and its save one step that no
+// other program's save can come between.
+void CNICProfileManager::Change(const std::function<unsigned(bool reloaded)>& change)
+{
+    if (storePath_.empty()) {
+        unsaved_ |= change(false);
+        return;
+    }
+    RegistryTransaction group;
+    const bool reloaded = ReloadIfChangedElsewhere();
+    const unsigned changed = change(reloaded);
+    if (changed == UnsavedNothing)
+        return;
+    unsaved_ |= changed;
+    const std::int32_t countBefore = changeCount_;
+    if (SaveAll((unsaved_ & UnsavedList) == 0) && group.Commit())
+        return;
+    changeCount_ = countBefore;
+    unsaved_ |= changed;
 }
 
 void CNICProfileManager::LoadWorkingHook(CNICProfile&) {}
 
 void CNICProfileManager::LoadTemplateHook(CNICProfile&) {}
 
-std::string CNICProfileManager::ProfilesKey() const { return storePath_ + "\\Profiles"; }
+std::string CNICProfileManager::ProfilesKey() const { return storePath_ + "\\" + kProfilesKey; }
+
+std::string CNICProfileManager::WorkingProfileKey() const { return storePath_ + "\\" + kWorkingProfileKey; }
+
+// A store that has never been saved counts 0.
+std::int32_t CNICProfileManager::StoredChangeCount() const
+{
+    std::int32_t count = 0;
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    if (registry.OpenForRead(ProfilesKey()))
+        ReadNumberIfPresent(registry, kChangeCount, count);
+    return count;
+}
 
 // Subkeys are named by list index as four decimal digits.
 std::string CNICProfileManager::ProfileKey(std::size_t index) const
@@ -60,9 +140,9 @@ bool CNICProfileManager::LoadAll()
         registry.SetRoot(HKEY_CURRENT_USER);
         if (!registry.OpenForRead(ProfilesKey()))
             return false;
-        if (registry.ValueExists("ProfilePolicy") && IsProfilePolicy(registry.ReadNumber("ProfilePolicy")))
-            profilePolicy_ = registry.ReadNumber("ProfilePolicy");
-        ReadNumberIfPresent(registry, "Selected Profile", selectedIndex_);
+        if (registry.ValueExists(kProfilePolicy) && IsProfilePolicy(registry.ReadNumber(kProfilePolicy)))
+            profilePolicy_ = registry.ReadNumber(kProfilePolicy);
+        ReadNumberIfPresent(registry, kSelectedProfile, selectedIndex_);
         registry.ListSubkeys(names);
     }
     // A profile that cannot be read keeps its defaults.
@@ -80,38 +160,63 @@ bool CNICProfileManager::SaveAll(bool settingsOnly)
         return false;
     // A crash in the middle leaves the previous store, never a half-written one.
     RegistryTransaction group;
+    // Another program saved since this manager read the store: writing now
+    // would undo its changes.
+    if (StoredChangeCount() != changeCount_)
+        return false;
     if (!settingsOnly) {
         CRegistry registry;
         registry.SetRoot(HKEY_CURRENT_USER);
         if (registry.KeyExists(storePath_))
             registry.DeleteKey(ProfilesKey());
     }
-    WriteSettings();
+    const std::int32_t changeCount = NextCount(changeCount_);
+    if (!WriteSettings(changeCount))
+        return false;
     if (!settingsOnly)
         for (std::size_t i = 0; i < profiles_.size(); ++i)
             profiles_[i].Save(ProfileKey(i));
-    return group.Commit();
+    if (unsaved_ & UnsavedWorking)
+        WriteWorkingProfile();
+    if (!group.Commit())
+        return false;
+    changeCount_ = changeCount;
+    unsaved_ &= settingsOnly ? UnsavedList : UnsavedNothing;
+    return true;
 }
 
-void CNICProfileManager::WriteSettings() const
+bool CNICProfileManager::WriteSettings(std::int32_t changeCount) const
 {
     CRegistry registry;
     registry.SetRoot(HKEY_CURRENT_USER);
-    if (!registry.Open(ProfilesKey(), true))
-        return;
-    registry.WriteNumber("Selected Profile", selectedIndex_);
-    registry.WriteNumber("ProfilePolicy", profilePolicy_);
+    return registry.Open(ProfilesKey(), true) && registry.WriteNumber(kSelectedProfile, selectedIndex_)
+        && registry.WriteNumber(kProfilePolicy, profilePolicy_) && registry.WriteNumber(kChangeCount, changeCount);
+}
+
+// The key holds this profile's values alone.
+void CNICProfileManager::WriteWorkingProfile() const
+{
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    registry.DeleteKey(WorkingProfileKey());
+    workingProfile_.Save(WorkingProfileKey());
 }
 
 // Keeps the most recently used profile at the top while automatic selection is off.
-bool CNICProfileManager::SetWorkingProfile(const CNICProfile& profile, bool)
+bool CNICProfileManager::SetWorkingProfile(const CNICProfile& profile, bool apply)
 {
-    workingProfile_ = profile;
-    if (profilePolicy_ == 0) {
-        const int index = Find(profile);
-        if (index != -1)
-            Move(index, 0);
-    }
+    const CNICProfile chosen = profile; // it may be a list entry, which reading the store again replaces
+    Change([&](bool) {
+        workingProfile_ = chosen;
+        workingApplied_ = workingApplied_ || apply;
+        unsigned changed = apply ? UnsavedWorking : UnsavedNothing;
+        const int index = profilePolicy_ == 0 ? Find(chosen) : -1;
+        if (index > 0) {
+            MoveEntry(index, 0);
+            changed |= UnsavedList;
+        }
+        return changed;
+    });
     return true;
 }
 
@@ -119,18 +224,38 @@ void CNICProfileManager::SetProfilePolicy(std::int32_t value)
 {
     if (value == profilePolicy_ || !IsProfilePolicy(value))
         return;
-    profilePolicy_ = value;
-    if (!storePath_.empty())
-        SaveAll(true);
+    Change([&](bool) {
+        if (value == profilePolicy_)
+            return UnsavedNothing;
+        profilePolicy_ = value;
+        return UnsavedSettings;
+    });
 }
 
-// The selection follows the entries it was on.
+// The entry moved is the one the caller saw at from, wherever another
+// program's change has put it.
 bool CNICProfileManager::Move(int from, int to)
 {
     if (!IsListIndex(from) || !IsListIndex(to))
         return false;
     if (from == to)
         return true;
+    const CNICProfile entry = profiles_[from];
+    bool moved = false;
+    Change([&](bool reloaded) {
+        const int source = reloaded ? Find(entry) : from;
+        moved = IsListIndex(source) && IsListIndex(to);
+        if (!moved)
+            return UnsavedNothing;
+        MoveEntry(source, to);
+        return UnsavedList;
+    });
+    return moved;
+}
+
+// The selection follows the entries it was on.
+void CNICProfileManager::MoveEntry(int from, int to)
+{
     CNICProfile moved = std::move(profiles_[from]);
     profiles_.erase(profiles_.begin() + from);
     profiles_.insert(profiles_.begin() + to, std::move(moved));
@@ -142,8 +267,6 @@ bool CNICProfileManager::Move(int from, int to)
         else
             --selectedIndex_;
     }
-    SaveAll(false);
-    return true;
 }
 
 int CNICProfileManager::FindByModeAndSsid(std::int32_t networkMode, const std::string& ssid, int start) const
@@ -173,11 +296,14 @@ int CNICProfileManager::Find(const CNICProfile& profile)
 int CNICProfileManager::Select(const CNICProfile& profile)
 {
     Validate(profile, 1);
-    const int index = Find(profile);
-    if (index != selectedIndex_) {
+    const CNICProfile chosen = profile;
+    Change([&](bool) {
+        const int index = Find(chosen);
+        if (index == selectedIndex_)
+            return UnsavedNothing;
         selectedIndex_ = index;
-        SaveAll(true);
-    }
+        return UnsavedSettings;
+    });
     return selectedIndex_;
 }
 
@@ -194,27 +320,37 @@ CNICProfile& CNICProfileManager::GetSelectedProfile()
 // the new last entry.
 void CNICProfileManager::Delete(const CNICProfile& profile)
 {
-    const int index = Find(profile);
-    if (index == -1)
-        return;
-    profiles_.erase(profiles_.begin() + index);
-    selectedIndex_ = index < Count() ? index : Count() - 1;
-    SaveAll(false);
+    const CNICProfile deleted = profile;
+    Change([&](bool) {
+        const int index = Find(deleted);
+        if (index == -1)
+            return UnsavedNothing;
+        profiles_.erase(profiles_.begin() + index);
+        selectedIndex_ = index < Count() ? index : Count() - 1;
+        return UnsavedList;
+    });
 }
 
 bool CNICProfileManager::Validate(const CNICProfile&, int) { return true; }
 
+// The entry replaced at index is the one the caller saw there, wherever
+// another program's change has put it.
 int CNICProfileManager::AddOrReplace(const CNICProfile& profile, int index)
 {
     Validate(profile, 1);
-    selectedIndex_ = IsListIndex(index) ? index : Find(profile);
-    if (selectedIndex_ == -1) {
-        profiles_.insert(profiles_.begin(), profile);
-        selectedIndex_ = 0;
-    } else {
-        profiles_[selectedIndex_] = profile;
-    }
-    SaveAll(false);
+    const CNICProfile added = profile;
+    const std::optional<CNICProfile> replaced = IsListIndex(index) ? std::optional(profiles_[index]) : std::nullopt;
+    Change([&](bool reloaded) {
+        const int at = reloaded && replaced ? Find(*replaced) : index;
+        selectedIndex_ = IsListIndex(at) ? at : Find(added);
+        if (selectedIndex_ == -1) {
+            profiles_.insert(profiles_.begin(), added);
+            selectedIndex_ = 0;
+        } else {
+            profiles_[selectedIndex_] = added;
+        }
+        return UnsavedList;
+    });
     return selectedIndex_;
 }
 
@@ -232,15 +368,15 @@ CNICProfile& CNICProfileManager::GetProfile(int index)
 // An index outside the list appends.
 CNICProfile& CNICProfileManager::InsertDefault(int index)
 {
-    if (IsListIndex(index)) {
-        profiles_.emplace(profiles_.begin() + index);
-    } else {
-        index = Count();
-        profiles_.emplace_back();
-    }
-    selectedIndex_ = index;
-    SaveAll(false);
-    return profiles_[index];
+    int at = index;
+    Change([&](bool) {
+        if (!IsListIndex(at))
+            at = Count();
+        profiles_.emplace(profiles_.begin() + at);
+        selectedIndex_ = at;
+        return UnsavedList;
+    });
+    return profiles_[at];
 }
 
 int CNICProfileManager::NextChecked(int after) const

@@ -2,10 +2,18 @@
 // selected one, the working profile, a template and the profile policy, all
 // kept under the current user's part of the registry. The adapter object
 // derives from it and overrides the hooks and SetWorkingProfile.
+//
+// Several programs share the store (the window and rx40ctl): every save also
+// counts up a change count in it, so each sees when another saved. A change
+// made through the manager first reads the store again when another program
+// saved since, then applies itself to what it read; a save never writes over
+// changes this manager has not read. The last applied working profile is
+// kept in the store as well, so that every program applies the same one.
 #pragma once
 #include "profiles/CNICProfile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +31,13 @@ public:
     virtual void LoadTemplateHook(CNICProfile& profileTemplate);
     // Appends the stored profiles to the list; reads the policy and selection.
     virtual bool LoadAll();
-    // Writes the selection and policy; unless settingsOnly, also replaces the
-    // stored profiles by the list, renumbered from 0000. All or nothing.
+    // Writes the selection and policy (and a working profile applied since the
+    // last save); unless settingsOnly, also replaces the stored profiles by the
+    // list, renumbered from 0000. All or nothing; false without writing when
+    // another program saved since this manager last read the store.
     virtual bool SaveAll(bool settingsOnly);
-    // With policy 0 a listed profile moves to the top of the list.
+    // With policy 0 a listed profile moves to the top of the list. An applied
+    // profile is stored as the working profile every program sees.
     virtual bool SetWorkingProfile(const CNICProfile& profile, bool apply);
     virtual void SetProfilePolicy(std::int32_t value);
     virtual bool Move(int from, int to);
@@ -50,7 +61,7 @@ public:
     // added to an empty list).
     virtual CNICProfile& GetProfile(int index);
     virtual CNICProfile& InsertDefault(int index);
-    // Saves everything once more.
+    // Saves what was changed through the manager and could not be saved yet.
     virtual ~CNICProfileManager();
 
     // Sets the store path once and loads the profiles.
@@ -59,13 +70,31 @@ public:
     int GetSelectedIndex() const { return selectedIndex_; }
     // The next checked profile after the given index (from 0 when negative), or -1.
     int NextChecked(int after) const;
+    // When another program saved the store since this manager last read or
+    // wrote it, reads the list, selection, policy and working profile again; true then.
+    bool ReloadIfChangedElsewhere();
+    // The working profile is one some program applied: this one, or another
+    // whose stored working profile this one read. False for the profile the
+    // hooks made up at start.
+    bool HasAppliedWorkingProfile() const { return workingApplied_; }
 
 private:
+    // What a change left to be saved.
+    enum Unsaved : unsigned { UnsavedNothing = 0, UnsavedSettings = 1, UnsavedList = 2, UnsavedWorking = 4 };
+    // Runs a change on the store as it is now, inside one registry group, and
+    // saves what it reports changed. The change is told whether the store was
+    // read again first (list indices taken before then may have moved).
+    void Change(const std::function<unsigned(bool reloaded)>& change);
+    void Reload();
+    void LoadAppliedWorkingProfile();
     bool IsListIndex(int index) const { return index >= 0 && index < Count(); }
+    void MoveEntry(int from, int to);
     std::string ProfilesKey() const;
     std::string ProfileKey(std::size_t index) const;
-    void WriteSettings() const;
-    void ReplaceStoredProfiles() const;
+    std::string WorkingProfileKey() const;
+    std::int32_t StoredChangeCount() const;
+    bool WriteSettings(std::int32_t changeCount) const;
+    void WriteWorkingProfile() const;
 
     std::int32_t selectedIndex_ = -1;
     std::string storePath_;
@@ -73,4 +102,8 @@ private:
     CNICProfile templateProfile_;
     std::vector<CNICProfile> profiles_;
     std::int32_t profilePolicy_ = 0;
+    // The store's change count as this manager last read or wrote it.
+    std::int32_t changeCount_ = 0;
+    unsigned unsaved_ = UnsavedNothing;
+    bool workingApplied_ = false;
 };

@@ -81,8 +81,7 @@ void CPopupZero::OnYes()
 {
     StoreDontShow();
     Clock::Current().Sleep(ApplyDelayMs);
-    const CNICProfile working = adapter_.GetWorkingProfile();
-    adapter_.SetWorkingProfile(working, true);
+    adapter_.ReapplyWorkingProfile();
     done(IDC_YES);
 }
 

@@ -206,10 +206,8 @@ void CTrelvoUTLDlg::OnConnectTimer()
     Clock::Current().KillTimer(this, ConnectTimerId);
     connectTimerRunning_ = false;
     CNIC& adapter = Selected();
-    if (!adapter.IsPresent() || adapter.IsZeroConfigActive())
-        return;
-    const CNICProfile working = adapter.GetWorkingProfile();
-    adapter.SetWorkingProfile(working, true);
+    if (adapter.IsPresent() && !adapter.IsZeroConfigActive())
+        adapter.ReapplyWorkingProfile();
 }
 
 // The state is remembered before any question is asked, so that a change

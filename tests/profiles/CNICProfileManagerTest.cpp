@@ -190,14 +190,133 @@ TEST_F(CNICProfileManagerTest, StoredSettingsComeBack)
         Fill(manager, "ABC");
         manager.SetProfilePolicy(2);
         SelectIndex(manager, 1);
-        manager.GetProfile(2).SSID = "changed in memory"; // written by the closing save
+        manager.GetProfile(2).SSID = "changed in memory"; // not through the manager: not written at close
     }
     CNICProfileManager manager;
     manager.Initialize(kStore);
     EXPECT_EQ(Order(manager), "ABC");
     EXPECT_EQ(manager.GetProfilePolicy(), 2);
     EXPECT_EQ(manager.GetSelectedIndex(), 1);
-    EXPECT_EQ(manager.GetProfile(2).SSID, "changed in memory");
+    EXPECT_EQ(manager.GetProfile(2).SSID, "net");
+}
+
+// Two programs on one store: the window's manager, loaded before the command
+// line's runs change the store, and each run's own manager.
+class SharedStoreTest : public CNICProfileManagerTest {
+protected:
+    // One command-line run that changes the store.
+    static void OtherProgram(const std::function<void(CNICProfileManager&)>& change)
+    {
+        CNICProfileManager other;
+        other.Initialize(kStore);
+        change(other);
+    }
+    static void OtherProgramAdds(const std::string& name)
+    {
+        OtherProgram([&](CNICProfileManager& other) { other.AddOrReplace(Named(name), -1); });
+    }
+};
+
+TEST_F(SharedStoreTest, ClosingLeavesWhatAnotherProgramSaved)
+{
+    auto window = std::make_unique<CNICProfileManager>();
+    Fill(*window, "");
+    OtherProgramAdds("A");
+    OtherProgramAdds("B");
+    window.reset();
+    EXPECT_EQ(StoredOrder(), "BA");
+    EXPECT_EQ(StoredValueProbe(kProfiles).Number("Selected Profile"), 0);
+}
+
+TEST_F(SharedStoreTest, ASaveNeverWritesOverAnotherProgramsSave)
+{
+    CNICProfileManager window;
+    Fill(window, "AB");
+    OtherProgramAdds("X");
+    EXPECT_FALSE(window.SaveAll(false));
+    EXPECT_FALSE(window.SaveAll(true));
+    EXPECT_EQ(StoredOrder(), "XAB");
+    EXPECT_TRUE(window.ReloadIfChangedElsewhere());
+    EXPECT_EQ(Order(window), "XAB");
+    EXPECT_TRUE(window.SaveAll(false));
+}
+
+// Another program adds X to the store "AB" after the window loaded it; the
+// window's next change applies to "XAB", and the entries the window named by
+// index are the ones it saw there.
+TEST_F(SharedStoreTest, AChangeAppliesToWhatAnotherProgramSavedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CNICProfileManager&)> change;
+        const char* order;
+        int selected;
+    };
+    const Case cases[] = {
+        {"add Y", [](CNICProfileManager& m) { m.AddOrReplace(Named("Y"), -1); }, "YXAB", 0},
+        {"replace entry 1 (B)", [](CNICProfileManager& m) { m.AddOrReplace(Named("Z"), 1); }, "XAZ", 2},
+        {"delete A", [](CNICProfileManager& m) { m.Delete(Named("A")); }, "XB", 1},
+        {"move entry 1 (B) to 0", [](CNICProfileManager& m) { m.Move(1, 0); }, "BXA", 1},
+        {"apply B", [](CNICProfileManager& m) { m.SetWorkingProfile(Named("B"), true); }, "BXA", 1},
+        {"select A", [](CNICProfileManager& m) { m.Select(Named("A")); }, "XAB", 1},
+        {"insert a nameless one at 1", [](CNICProfileManager& m) { m.InsertDefault(1); }, "XAB", 1},
+        {"policy 2", [](CNICProfileManager& m) { m.SetProfilePolicy(2); }, "XAB", 0},
+    };
+    for (const Case& c : cases) {
+        CNICProfileManager window;
+        Fill(window, "AB");
+        OtherProgramAdds("X");
+        c.change(window);
+        EXPECT_EQ(StoredOrder(), c.order) << c.what;
+        EXPECT_EQ(Order(window), c.order) << c.what;
+        EXPECT_EQ(window.GetSelectedIndex(), c.selected) << c.what;
+        EXPECT_EQ(StoredValueProbe(kProfiles).Number("Selected Profile"), c.selected) << c.what;
+    }
+}
+
+TEST_F(SharedStoreTest, AnotherProgramsSaveIsReadOnceAndOwnSavesAreNot)
+{
+    CNICProfileManager window;
+    Fill(window, "A");
+    EXPECT_FALSE(window.ReloadIfChangedElsewhere());
+    OtherProgram([](CNICProfileManager& other) {
+        other.AddOrReplace(Named("X"), -1);
+        other.SetProfilePolicy(2);
+        other.Select(Named("A"));
+    });
+    EXPECT_TRUE(window.ReloadIfChangedElsewhere());
+    EXPECT_EQ(Order(window), "XA");
+    EXPECT_EQ(window.GetProfilePolicy(), 2);
+    EXPECT_EQ(window.GetSelectedIndex(), 1);
+    EXPECT_FALSE(window.ReloadIfChangedElsewhere());
+    window.AddOrReplace(Named("Y"), -1);
+    EXPECT_FALSE(window.ReloadIfChangedElsewhere());
+}
+
+// The profile one program applies is the working profile every program reads;
+// one only edited, or made up at start, is not.
+TEST_F(SharedStoreTest, TheAppliedWorkingProfileIsShared)
+{
+    CNICProfile applied = Named("", "cafe");
+    applied.UsePrivacy = 1;
+    applied.SetPassphrase("MyWirelessPassphrase", 104);
+    CNICProfileManager window;
+    Fill(window, "A");
+    EXPECT_FALSE(window.HasAppliedWorkingProfile());
+    OtherProgram([](CNICProfileManager& other) { other.SetWorkingProfile(Named("", "edited"), false); });
+    EXPECT_FALSE(window.ReloadIfChangedElsewhere());
+
+    OtherProgram([&](CNICProfileManager& other) { other.SetWorkingProfile(applied, true); });
+    EXPECT_TRUE(window.ReloadIfChangedElsewhere());
+    EXPECT_TRUE(window.HasAppliedWorkingProfile());
+    EXPECT_TRUE(window.GetWorkingProfile().IsEqual(applied));
+    EXPECT_EQ(Order(window), "A");
+
+    CNICProfileManager later;
+    later.Initialize(kStore);
+    EXPECT_TRUE(later.HasAppliedWorkingProfile());
+    EXPECT_TRUE(later.GetWorkingProfile().IsEqual(applied));
+    EXPECT_EQ(StoredOrder(), "A");
 }
 
 TEST_F(CNICProfileManagerTest, StoredSettingsOutOfRange)
@@ -304,12 +423,18 @@ TEST_F(CNICProfileManagerTest, SaveCutShortLeavesThePreviousProfiles)
         _exit(0);
     }),
               0);
-    ASSERT_EQ(ExitStatusOfChild([&] {
-        CNICProfileManager manager;
+    const auto edit = [](CNICProfileManager& manager) {
         manager.Initialize(kStore);
         manager.GetProfile(0).SSID = "changed";
         manager.GetProfile(2).ProfileName = "renamed";
-        const int cut = WritesOfAFullSave(manager) / 2;
+    };
+    ASSERT_EQ(ExitStatusOfChild([&] {
+        // Counted on a twin: a manager whose save was rolled back no longer matches the store.
+        CNICProfileManager twin;
+        edit(twin);
+        const int cut = WritesOfAFullSave(twin) / 2;
+        CNICProfileManager manager;
+        edit(manager);
         RegistryDatabase::SetWriteHook([cut, writes = 0]() mutable {
             if (++writes == cut)
                 _exit(kInterrupted);

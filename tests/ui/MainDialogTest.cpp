@@ -75,6 +75,27 @@ void WriteAdapterNumber(const char* name, std::int32_t value)
 
 void SetStopShow() { WriteAdapterNumber(CPopupZero::StopShowValue, 1); }
 
+// A working profile applied earlier (by this program or another) in the adapter's profile store.
+void StoreAppliedWorkingProfile(bool wpa)
+{
+    CNICProfile applied;
+    applied.NICType = CNICMX10::ModelCode;
+    applied.Reset();
+    applied.SSID = "HomeNet";
+    if (wpa) {
+        applied.UsePrivacy = 1;
+        applied.IsWPAEnabled = 1;
+        applied.Is8021XEnabled = 1;
+        applied.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
+        applied.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+        applied.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionTkip);
+        applied.SetPskPassphrase("correct horse");
+    }
+    CNICProfileManager other;
+    other.Initialize(ProfileStorePath("RX40", uitest::Mx10Adapter::Guid));
+    other.SetWorkingProfile(applied, true);
+}
+
 // Told not to ask, the program leaves the adapter to the host's service, which
 // then lets it go again. Starts on a monitor tick after the arrival's connect.
 void ZeroConfigTakesAndReleases(Fixture& f)
@@ -269,28 +290,38 @@ private slots:
     }
 
     // The working profile is applied once, a while after the adapter comes up
-    // (on XP always, elsewhere only with WPA) or after the host's service lets it go.
+    // (on XP always, elsewhere only with WPA) or after the host's service lets
+    // it go; only one that was applied before, never the one made up at start
+    // from the adapter's key.
     void theConnectTimerAppliesTheWorkingProfileOnce_data()
     {
         QTest::addColumn<QByteArray>("hostOs");
         QTest::addColumn<bool>("wpa");
         QTest::addColumn<bool>("released");
+        QTest::addColumn<bool>("appliedBefore");
         QTest::addColumn<int>("afterMs");
-        QTest::newRow("XP, arrival") << QByteArray("xp") << false << false << 5500;
-        QTest::newRow("XP, arrival with WPA") << QByteArray("xp") << true << false << 5500;
-        QTest::newRow("2000, arrival with WPA") << QByteArray("2000") << true << false << 1000;
-        QTest::newRow("2000, arrival without WPA") << QByteArray("2000") << false << false << 0;
-        QTest::newRow("XP, released by Zero Configuration") << QByteArray("xp") << false << true << 1500;
+        QTest::newRow("XP, arrival") << QByteArray("xp") << false << false << true << 5500;
+        QTest::newRow("XP, arrival with WPA") << QByteArray("xp") << true << false << true << 5500;
+        QTest::newRow("2000, arrival with WPA") << QByteArray("2000") << true << false << true << 1000;
+        QTest::newRow("2000, arrival without WPA") << QByteArray("2000") << false << false << true << 0;
+        QTest::newRow("XP, released by Zero Configuration") << QByteArray("xp") << false << true << true << 1500;
+        QTest::newRow("XP, arrival, never applied") << QByteArray("xp") << false << false << false << 5500;
+        QTest::newRow("2000, arrival with WPA, never applied") << QByteArray("2000") << true << false << false << 1000;
     }
     void theConnectTimerAppliesTheWorkingProfileOnce()
     {
         QFETCH(QByteArray, hostOs);
         QFETCH(bool, wpa);
         QFETCH(bool, released);
+        QFETCH(bool, appliedBefore);
         QFETCH(int, afterMs);
         HostOsScope host(hostOs.constData());
         f.reset();
-        f = std::make_unique<Fixture>([wpa] { WriteAdapterNumber("IsWPAEnabled", wpa ? 1 : 0); });
+        f = std::make_unique<Fixture>([wpa, appliedBefore] {
+            WriteAdapterNumber("IsWPAEnabled", wpa ? 1 : 0);
+            if (appliedBefore)
+                StoreAppliedWorkingProfile(wpa);
+        });
         if (released)
             ZeroConfigTakesAndReleases(*f);
         const int sent = f->adapter.configurationsSent;
@@ -303,11 +334,12 @@ private slots:
             f->clock.Advance(afterMs - 1);
             QVERIFY(f->dialog.IsConnectTimerRunning() && !connectAsked());
             f->clock.Advance(1);
-            QVERIFY(!f->dialog.IsConnectTimerRunning() && connectAsked());
+            QVERIFY(!f->dialog.IsConnectTimerRunning());
+            QCOMPARE(connectAsked(), appliedBefore);
             QVERIFY(!f->clock.HasTimer(&f->dialog, Dlg::ConnectTimerId));
         }
         f->clock.Advance(CNIC::ConnectWindowMs);
-        QCOMPARE(f->adapter.configurationsSent, sent + (afterMs != 0 ? 1 : 0));
+        QCOMPARE(f->adapter.configurationsSent, sent + (afterMs != 0 && appliedBefore ? 1 : 0));
     }
 
     // Every adapter code, once acted upon, reaches the pages on the sheet; other codes stop at the window.

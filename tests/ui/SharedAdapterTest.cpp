@@ -1,0 +1,100 @@
+// The window and rx40ctl on one machine root, with the simulator playing the
+// adapter: a link rx40ctl made survives the window's connect timer after the
+// adapter was unplugged and plugged in again. rx40ctl runs in-process as the
+// other program, on the same virtual clock as the window.
+#include "ChildProcess.h"
+#include "TempMachineRoot.h"
+#include "UiTest.h"
+
+#include "ctl/Commands.h"
+#include "platform/VirtualClock.h"
+#include "profiles/CRegistry.h"
+#include "ui/CTrelvoUTLDlg.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const char* const AdapterName = "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}";
+const char* const Scenario = R"({
+  "adapter": {"mac": "02:52:58:34:30:0D", "guid": "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}"},
+  "networks": [
+    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
+  ]})";
+
+// A value of the adapter's key as the driver reads it (numbers as decimal text).
+std::string AdapterValue(const std::string& adapterKey, const char* name)
+{
+    CRegistry registry;
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenForRead("\\" + adapterKey))
+        return "(no adapter key)";
+    return registry.ReadText(name);
+}
+
+} // namespace
+
+class SharedAdapterTest : public QObject {
+    Q_OBJECT
+
+    TempMachineRoot root;
+    ScopedVirtualClock clock{100000};
+
+    int Simulator(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> args{RX40SIM_PATH, "--root", root.path().string()};
+        args.insert(args.end(), words.begin(), words.end());
+        ChildProcess control(args);
+        return control.Wait();
+    }
+    void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
+
+private slots:
+    void aLinkMadeByRx40ctlSurvivesTheWindowsConnectTimerAfterReplugging()
+    {
+        const std::filesystem::path scenario = root.path() / "scenario.json";
+        std::ofstream(scenario) << Scenario;
+        ChildProcess simulator({RX40SIM_PATH, "--root", root.path().string(), "--scenario", scenario.string()});
+        const std::optional<std::string> ready = simulator.OutputLine();
+        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator.Errors().c_str());
+
+        CTrelvoUTLDlg window;
+        window.OnInitDialog();
+        CNIC& adapter = window.Adapters().Selected();
+        QVERIFY(adapter.IsPresent());
+        clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs); // the start's connect timer is over
+
+        QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Cafe", "--ssid", "Cafe", "--wep-key",
+                                    "A1B2C3D4E5"}),
+                 0);
+        QCOMPARE(RunConnectCommand({"--adapter", AdapterName, "Cafe"}), 0);
+        Tick();
+        QCOMPARE(adapter.networkName, std::string("Cafe"));
+        const std::string fragmentation = AdapterValue(adapter.AdapterKey(), "FragThreshold");
+        const std::string rts = AdapterValue(adapter.AdapterKey(), "RTSThreshold");
+        QVERIFY(fragmentation != "0" && rts != "0");
+
+        QCOMPARE(Simulator({"ctl", "unplug"}), 0);
+        Tick();
+        QVERIFY(!adapter.IsPresent());
+        QCOMPARE(Simulator({"ctl", "plug"}), 0);
+        Tick();
+        QVERIFY(adapter.IsPresent());
+        QVERIFY(window.IsConnectTimerRunning());
+        clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
+
+        QVERIFY(!window.IsConnectTimerRunning());
+        QCOMPARE(adapter.disconnected, 0u);
+        QCOMPARE(adapter.networkName, std::string("Cafe"));
+        QCOMPARE(AdapterValue(adapter.AdapterKey(), "ssid"), std::string("Cafe"));
+        QCOMPARE(AdapterValue(adapter.AdapterKey(), "FragThreshold"), fragmentation);
+        QCOMPARE(AdapterValue(adapter.AdapterKey(), "RTSThreshold"), rts);
+    }
+};
+
+RX40_UI_TEST(SharedAdapterTest)
+#include "SharedAdapterTest.moc"

@@ -1,18 +1,21 @@
 // The window and rx40ctl on one machine root, with the simulator playing the
-// adapter: a link rx40ctl made survives the window's connect timer after the
-// adapter was unplugged and plugged in again. rx40ctl runs in-process as the
-// other program, on the same virtual clock as the window.
+// adapter: profiles rx40ctl adds outlive the window's exit, and a link rx40ctl
+// made survives the window's connect timer after the adapter was unplugged
+// and plugged in again. rx40ctl runs in-process as the other program.
 #include "ChildProcess.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 
 #include "ctl/Commands.h"
 #include "platform/VirtualClock.h"
+#include "profiles/CNICProfileManager.h"
 #include "profiles/CRegistry.h"
 #include "ui/CTrelvoUTLDlg.h"
 
 #include <QTest>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,36 +44,73 @@ std::string AdapterValue(const std::string& adapterKey, const char* name)
 class SharedAdapterTest : public QObject {
     Q_OBJECT
 
-    TempMachineRoot root;
-    ScopedVirtualClock clock{100000};
+    std::unique_ptr<TempMachineRoot> root;
+    std::unique_ptr<ScopedVirtualClock> clock;
+    std::unique_ptr<ChildProcess> simulator;
 
+    std::string RootPath() const { return root->path().string(); }
     int Simulator(const std::vector<std::string>& words)
     {
-        std::vector<std::string> args{RX40SIM_PATH, "--root", root.path().string()};
+        std::vector<std::string> args{RX40SIM_PATH, "--root", RootPath()};
         args.insert(args.end(), words.begin(), words.end());
         ChildProcess control(args);
         return control.Wait();
     }
-    void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
+    void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+    static int AddCafeProfile(const std::string& name)
+    {
+        return RunProfileCommand({"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", "A1B2C3D4E5"});
+    }
 
 private slots:
+    void init()
+    {
+        root = std::make_unique<TempMachineRoot>();
+        clock = std::make_unique<ScopedVirtualClock>(100000);
+        const std::filesystem::path scenario = root->path() / "scenario.json";
+        std::ofstream(scenario) << Scenario;
+        simulator = std::make_unique<ChildProcess>(
+            std::vector<std::string>{RX40SIM_PATH, "--root", RootPath(), "--scenario", scenario.string()});
+        const std::optional<std::string> ready = simulator->OutputLine();
+        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator->Errors().c_str());
+    }
+    void cleanup()
+    {
+        simulator.reset();
+        clock.reset();
+        root.reset();
+    }
+
+    // The window, a program of its own here, ends with SIGTERM after rx40ctl added two profiles.
+    void profilesRx40ctlAddedOutliveTheWindowsExit()
+    {
+        setenv("RX40_ROOT", RootPath().c_str(), 1);
+        ChildProcess window({RX40_PATH, "--report-ready"});
+        const std::optional<std::string> ready = window.OutputLine();
+        unsetenv("RX40_ROOT");
+        QVERIFY2(ready && *ready == "RX40: ready", window.Errors().c_str());
+        QCOMPARE(AddCafeProfile("First"), 0);
+        QCOMPARE(AddCafeProfile("Second"), 0);
+        window.Signal(SIGTERM);
+        QCOMPARE(window.Wait(), 0);
+
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        QCOMPARE(store.Count(), 2);
+        QCOMPARE(store.GetProfile(0).ProfileName, std::string("Second"));
+        QCOMPARE(store.GetProfile(1).ProfileName, std::string("First"));
+        QCOMPARE(store.GetSelectedIndex(), 0);
+    }
+
     void aLinkMadeByRx40ctlSurvivesTheWindowsConnectTimerAfterReplugging()
     {
-        const std::filesystem::path scenario = root.path() / "scenario.json";
-        std::ofstream(scenario) << Scenario;
-        ChildProcess simulator({RX40SIM_PATH, "--root", root.path().string(), "--scenario", scenario.string()});
-        const std::optional<std::string> ready = simulator.OutputLine();
-        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator.Errors().c_str());
-
         CTrelvoUTLDlg window;
         window.OnInitDialog();
         CNIC& adapter = window.Adapters().Selected();
         QVERIFY(adapter.IsPresent());
-        clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs); // the start's connect timer is over
+        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs); // the start's connect timer is over
 
-        QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Cafe", "--ssid", "Cafe", "--wep-key",
-                                    "A1B2C3D4E5"}),
-                 0);
+        QCOMPARE(AddCafeProfile("Cafe"), 0);
         QCOMPARE(RunConnectCommand({"--adapter", AdapterName, "Cafe"}), 0);
         Tick();
         QCOMPARE(adapter.networkName, std::string("Cafe"));
@@ -85,7 +125,7 @@ private slots:
         Tick();
         QVERIFY(adapter.IsPresent());
         QVERIFY(window.IsConnectTimerRunning());
-        clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
+        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
 
         QVERIFY(!window.IsConnectTimerRunning());
         QCOMPARE(adapter.disconnected, 0u);

@@ -57,10 +57,17 @@ int ListenPrivately(const std::filesystem::path& path, int backlog, std::string&
 
 bool IsPeerAllowed(uid_t peer, uid_t self) { return peer == self || peer == 0; }
 
-bool IsPeerOfThisUser(int connection)
+std::optional<uid_t> PeerUser(int connection)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
-    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof(credentials)
-        && IsPeerAllowed(credentials.uid, geteuid());
+    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof(credentials))
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool IsPeerOfThisUser(int connection)
+{
+    const std::optional<uid_t> peer = PeerUser(connection);
+    return peer && IsPeerAllowed(*peer, geteuid());
 }

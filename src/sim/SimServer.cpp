@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace sim {
@@ -32,7 +32,8 @@ void CloseListener(int& fd, const std::filesystem::path& path)
 
 } // namespace
 
-SimServer::SimServer(RequestHandler& requests, ControlHandler& control) : requests_(requests), control_(control)
+SimServer::SimServer(RequestHandler& requests, ControlHandler& control)
+    : requests_(requests), control_(control), acceptsPeer_([](uid_t peer) { return IsPeerAllowed(peer, geteuid()); })
 {
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
         wake_[0] = wake_[1] = -1;
@@ -144,7 +145,8 @@ void SimServer::Accept(int listener, bool control)
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (!IsPeerOfThisUser(fd)) {
+        const std::optional<uid_t> peer = PeerUser(fd);
+        if (!peer || !acceptsPeer_(*peer)) {
             close(fd);
             continue;
         }

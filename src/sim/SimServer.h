@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace sim {
@@ -73,6 +74,9 @@ public:
     void Run();
     // Stops serving once fd reaches its end: the parent holding its other end closed it or died.
     void WatchParent(int fd) { parent_ = fd; }
+    // Which clients' users are served; by default the server's own user and root.
+    using PeerFilter = std::function<bool(uid_t peer)>;
+    void FilterPeers(PeerFilter filter) { acceptsPeer_ = std::move(filter); }
     // From any thread or a signal handler.
     void Stop();
 
@@ -122,6 +126,7 @@ private:
     int controlListener_ = -1;
     int wake_[2] = {-1, -1};
     int parent_ = -1;
+    PeerFilter acceptsPeer_;
     std::atomic<bool> stopping_{false};
     std::map<std::uint64_t, Connection> connections_;
     std::uint64_t nextId_ = 1;

@@ -26,6 +26,15 @@ public:
     }
     void Handle(std::uint32_t oid, Handler handler) { handlers_[oid] = std::move(handler); }
     void Remove(std::uint32_t oid) { handlers_.erase(oid); }
+    // Requests of oid are answered with a failure status.
+    void Fail(std::uint32_t oid)
+    {
+        handlers_[oid] = [](const ndiswire::Request&) {
+            ndiswire::Reply failed;
+            failed.status = NDIS_STATUS_FAILURE;
+            return failed;
+        };
+    }
     // Requests of oid get no answer, as from a driver that stalled: the
     // transport gives up (at once here; it would after its time bound).
     void Silence(std::uint32_t oid) { silenced_.insert(oid); }

@@ -4,7 +4,6 @@
 
 #include "adapter/CNICIOControl.h"
 #include "platform/NdisOids.h"
-#include "platform/NdisStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +77,7 @@ TEST(CNICIOControlTest, ATooSmallBufferFailsAndTellsTheSizeNeeded)
     FakeMiniport driver;
     driver.Answer(OID_802_11_BSSID_LIST, std::vector<std::uint8_t>(300, 1));
     driver.Answer(OID_802_11_ASSOCIATION_INFORMATION, std::vector<std::uint8_t>(0x10000, 1));
-    driver.Handle(OID_802_11_RSSI, [](const ndiswire::Request&) {
-        ndiswire::Reply reply;
-        reply.status = NDIS_STATUS_FAILURE;
-        return reply;
-    });
+    driver.Fail(OID_802_11_RSSI);
     CNICIOControl channel;
     channel.SetAdapterName("{A}");
     ASSERT_TRUE(channel.OpenAdapter());
@@ -136,11 +131,7 @@ TEST(CNICIOControlTest, AfterAnUnansweredRequestTheRestFailAtOnceUntilTheNextPro
         if (c.silent)
             driver.Silence(OID_802_11_BSSID_LIST);
         else
-            driver.Handle(OID_802_11_BSSID_LIST, [](const ndiswire::Request&) {
-                ndiswire::Reply failed;
-                failed.status = NDIS_STATUS_FAILURE;
-                return failed;
-            });
+            driver.Fail(OID_802_11_BSSID_LIST);
         CNICIOControl channel;
         channel.SetAdapterName("{A}");
         std::array<std::uint8_t, 6> address{};

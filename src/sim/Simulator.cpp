@@ -83,10 +83,11 @@ void Simulator::Unplug()
     TakeAway();
 }
 
+// The host forgets the adapter before its clients see their connections go.
 void Simulator::TakeAway()
 {
-    server_.CloseAdapter();
     host_.Remove();
+    server_.CloseAdapter();
 }
 
 bool Simulator::BeginRestart(std::string& error)

@@ -64,8 +64,6 @@ private:
     // False when a secret could not be written.
     bool WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const;
     void ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const;
-    // The profile's key texts from the key at path, when it exists.
-    static void ReadKeyTexts(const std::string& path, CNICProfile& profile);
     std::uint32_t AdHocChannelMHz(const CNICProfile& profile) const;
 
     std::uint32_t configurationVersion_ = 0;

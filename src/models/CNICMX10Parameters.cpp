@@ -44,6 +44,24 @@ bool WithWpa(const CNICProfile& profile) { return profile.IsWPAEnabled != 0; }
 
 std::string ProfileKeysPath(const CRegistry& adapter) { return adapter.CurrentPath() + "\\" + ProfileKeysSubkey; }
 
+// The profile's key texts from the key at path, when it exists.
+void ReadKeyTexts(const std::string& path, CNICProfile& profile)
+{
+    CRegistry keys;
+    keys.SetRoot(HKEY_LOCAL_MACHINE);
+    keys.SetNumbersAsText(CNICMX10::NumbersAsText());
+    if (!keys.OpenForRead(path))
+        return;
+    for (int k = 0; k < KeyEntries; ++k) {
+        const std::string key = Indexed("Key%d", k);
+        const std::string type = Indexed("Key%dType", k);
+        if (!keys.ValueExists(key) || !keys.ValueExists(type))
+            continue;
+        if (const auto text = ReadProtectedSecret(keys, key))
+            profile.SetKeyText(k, keys.ReadNumber(type) ? 1 : 0, *text);
+    }
+}
+
 // Sets the unnamed value of a parameter's description subkey when it exists.
 bool SetParameterDefault(CRegistry& params, const std::string& name, std::int32_t value)
 {
@@ -206,23 +224,6 @@ void CNICMX10::ReadDriverParameters(CNICProfile& profile, const std::string& ada
         profile.UsePrivacy = adapter.ReadNumber("privacyInvoked") != 0 ? 1 : 0;
     if (profile.UsePrivacy)
         ReadKeyParameters(adapter, profile);
-}
-
-void CNICMX10::ReadKeyTexts(const std::string& path, CNICProfile& profile)
-{
-    CRegistry keys;
-    keys.SetRoot(HKEY_LOCAL_MACHINE);
-    keys.SetNumbersAsText(NumbersAsText());
-    if (!keys.OpenForRead(path))
-        return;
-    for (int k = 0; k < KeyEntries; ++k) {
-        const std::string key = Indexed("Key%d", k);
-        const std::string type = Indexed("Key%dType", k);
-        if (!keys.ValueExists(key) || !keys.ValueExists(type))
-            continue;
-        if (const auto text = ReadProtectedSecret(keys, key))
-            profile.SetKeyText(k, keys.ReadNumber(type) ? 1 : 0, *text);
-    }
 }
 
 void CNICMX10::ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const

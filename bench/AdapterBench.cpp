@@ -1,6 +1,7 @@
 // The adapter over the simulator's socket: one request round trip, one
 // monitor tick of the base adapter object and of the MX-10 (CPU time and
-// requests per tick).
+// requests per tick), and how long a tick holds the caller when the driver
+// process is stopped (wall time; the longest tick as a counter).
 #include "SimulatorBench.h"
 
 #include "adapter/AdapterKeys.h"
@@ -10,6 +11,9 @@
 #include "platform/NdisTransport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -86,5 +90,33 @@ BENCHMARK(BM_MonitorTickBase)->Unit(benchmark::kMicrosecond);
 
 void BM_MonitorTickMx10(benchmark::State& state) { MonitorTick<CNICMX10>(state); }
 BENCHMARK(BM_MonitorTickMx10)->Unit(benchmark::kMicrosecond);
+
+// The simulator stopped under an attached MX-10: each tick waits for its
+// probe's reply up to the bound and sends nothing more.
+void BM_MonitorTickStoppedDriver(benchmark::State& state)
+{
+    const BenchSimulator& simulator = BenchSimulator::Instance();
+    CountingConnector connector;
+    NullSink sink;
+    CNICMX10 nic;
+    if (simulator.AdapterKey().empty() || !nic.Attach(&sink, simulator.AdapterKey()) || !nic.IsPresent()) {
+        state.SkipWithError("adapter not present");
+        return;
+    }
+    simulator.Pause();
+    connector.requests = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        nic.Monitor();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        longest = std::max(longest, took.count());
+    }
+    simulator.Resume();
+    state.counters["longest_tick_ms"] = longest * 1000;
+    state.counters["requests_per_tick"] = static_cast<double>(connector.requests) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MonitorTickStoppedDriver)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

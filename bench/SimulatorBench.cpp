@@ -53,3 +53,15 @@ BenchSimulator::~BenchSimulator()
     }
     std::filesystem::remove_all(root_);
 }
+
+void BenchSimulator::Pause() const
+{
+    if (pid_ > 0)
+        kill(pid_, SIGSTOP);
+}
+
+void BenchSimulator::Resume() const
+{
+    if (pid_ > 0)
+        kill(pid_, SIGCONT);
+}

@@ -10,6 +10,9 @@ public:
     // Starts the simulator with its demo scenario; empty name when it failed.
     static BenchSimulator& Instance();
     const std::string& AdapterKey() const { return adapterKey_; }
+    // Stops the simulator process (SIGSTOP) and lets it go on again (SIGCONT).
+    void Pause() const;
+    void Resume() const;
     ~BenchSimulator();
 
 private:

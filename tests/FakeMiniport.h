@@ -26,6 +26,18 @@ public:
     }
     void Handle(std::uint32_t oid, Handler handler) { handlers_[oid] = std::move(handler); }
     void Remove(std::uint32_t oid) { handlers_.erase(oid); }
+    // Requests of oid are answered with a failure status.
+    void Fail(std::uint32_t oid)
+    {
+        handlers_[oid] = [](const ndiswire::Request&) {
+            ndiswire::Reply failed;
+            failed.status = NDIS_STATUS_FAILURE;
+            return failed;
+        };
+    }
+    // Requests of oid get no answer, as from a driver that stalled: the
+    // transport gives up (at once here; it would after its time bound).
+    void Silence(std::uint32_t oid) { silenced_.insert(oid); }
     void SetPresent(bool present) { present_ = present; }
     // One adapter of several goes away (or comes back).
     void SetAbsent(const std::string& adapterName, bool absent)
@@ -78,6 +90,8 @@ private:
             if (!owner_.present_ || owner_.absent_.count(adapterName_))
                 return false;
             owner_.requests_.push_back(request);
+            if (owner_.silenced_.count(request.oid))
+                return false;
             const auto handler = owner_.handlers_.find(request.oid);
             if (handler == owner_.handlers_.end()) {
                 reply = {};
@@ -97,6 +111,7 @@ private:
     bool present_ = true;
     int connects_ = 0;
     std::set<std::string> absent_;
+    std::set<std::uint32_t> silenced_;
     std::map<std::uint32_t, Handler> handlers_;
     std::vector<ndiswire::Request> requests_;
 };

@@ -40,7 +40,7 @@ void CNICIOControl::CloseAdapter()
 
 bool CNICIOControl::MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t length, std::uint32_t& count, bool query)
 {
-    if (!IsOpen())
+    if (!CanReachDriver())
         return false;
     std::uint8_t* record = record_.data();
     WriteLe32(record + ndisrecord::RequestType, query ? 0 : 1);
@@ -49,10 +49,12 @@ bool CNICIOControl::MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t l
     WriteLe32(record + ndisrecord::BufferLength, length);
     WriteLe32(record + ndisrecord::BytesWritten, 0);
     WriteLe32(record + ndisrecord::BytesNeeded, 0);
-    if (W32N_MakeNdisRequest(handle_, record, &overlapped_, 1) == 0) {
+    const DWORD result = W32N_MakeNdisRequest(handle_, record, &overlapped_, 1);
+    if (result == 0) {
         count = ReadLe32(record + ndisrecord::BytesWritten);
         return true;
     }
+    driverSilent_ = result == W32N_NO_ANSWER;
     if (const std::uint32_t needed = ReadLe32(record + ndisrecord::BytesNeeded))
         count = needed;
     return false;
@@ -60,7 +62,7 @@ bool CNICIOControl::MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t l
 
 std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query)
 {
-    if (!IsOpen())
+    if (!CanReachDriver())
         return 0;
     std::uint8_t probe = 0;
     std::uint32_t count = 0;
@@ -75,6 +77,7 @@ bool CNICIOControl::QueryCurrentAddress(std::array<std::uint8_t, 6>& address)
 {
     std::array<std::uint8_t, 6> read{};
     std::uint32_t count = 0;
+    driverSilent_ = false;
     if (OpenAdapter() && MakeRequest(OID_802_3_CURRENT_ADDRESS, read.data(), 6, count, true) && count == 6) {
         address = read;
         return true;

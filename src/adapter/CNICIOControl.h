@@ -1,5 +1,8 @@
 // The request channel to one adapter's driver: opened lazily by the presence
-// probe, closed by a failed probe; one synchronous request at a time.
+// probe, closed by a failed probe; one synchronous request at a time. Once the
+// driver has left a request unanswered (each wait is bounded), the requests
+// after it fail at once until the next presence probe tries again, so a
+// stalled driver costs at most one bounded wait per monitor tick.
 #pragma once
 #include "platform/W32N.h"
 
@@ -33,8 +36,11 @@ public:
     bool QueryCurrentAddress(std::array<std::uint8_t, 6>& address);
 
 private:
+    bool CanReachDriver() const { return IsOpen() && !driverSilent_; }
+
     std::string adapterName_;
     W32N_HANDLE handle_ = W32N_INVALID_HANDLE;
     OVERLAPPED overlapped_;
     std::array<std::uint8_t, ndisrecord::Size> record_{};
+    bool driverSilent_ = false; // a request went unanswered since the last probe
 };

@@ -1,7 +1,9 @@
 // The MX-10 driver's registry parameters: written from a profile so the driver
 // comes up with it, and read back into the working profile. WEP keys and the
 // passphrase are stored in protected form; plain values from older
-// installations still read.
+// installations still read. The profile's key texts ("Key%d") live in a subkey
+// of their own: registry names ignore case, so beside the driver's enciphered
+// "key%d" they would overwrite them.
 #include "models/CNICMX10.h"
 
 #include "models/RegulatoryTables.h"
@@ -19,6 +21,7 @@ constexpr std::array<std::uint8_t, 5> PowerOfLevel = {100, 50, 25, 12, 6};
 const char* const KeyValues[] = {"key0", "key1", "key2", "key3", "uniqKey"};
 const char* const KeyLengthValues[] = {"keyLength0", "keyLength1", "keyLength2", "keyLength3", "uniqKeyLength"};
 constexpr int KeyEntries = 5;
+constexpr const char* ProfileKeysSubkey = "ProfileKeys";
 
 std::int32_t SleepMode(std::int32_t powerMode) { return powerMode == 1 || powerMode == 2 ? powerMode : 0; }
 
@@ -38,6 +41,26 @@ std::string Indexed(const char* format, int index)
 }
 
 bool WithWpa(const CNICProfile& profile) { return profile.IsWPAEnabled != 0; }
+
+std::string ProfileKeysPath(const CRegistry& adapter) { return adapter.CurrentPath() + "\\" + ProfileKeysSubkey; }
+
+// The profile's key texts from the key at path, when it exists.
+void ReadKeyTexts(const std::string& path, CNICProfile& profile)
+{
+    CRegistry keys;
+    keys.SetRoot(HKEY_LOCAL_MACHINE);
+    keys.SetNumbersAsText(CNICMX10::NumbersAsText());
+    if (!keys.OpenForRead(path))
+        return;
+    for (int k = 0; k < KeyEntries; ++k) {
+        const std::string key = Indexed("Key%d", k);
+        const std::string type = Indexed("Key%dType", k);
+        if (!keys.ValueExists(key) || !keys.ValueExists(type))
+            continue;
+        if (const auto text = ReadProtectedSecret(keys, key))
+            profile.SetKeyText(k, keys.ReadNumber(type) ? 1 : 0, *text);
+    }
+}
 
 // Sets the unnamed value of a parameter's description subkey when it exists.
 bool SetParameterDefault(CRegistry& params, const std::string& name, std::int32_t value)
@@ -128,14 +151,19 @@ bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile
         adapter.WriteNumber("PassPhrassKeyBitSize", bits);
         return true;
     }
+    CRegistry keys;
+    keys.SetRoot(HKEY_LOCAL_MACHINE);
+    keys.SetNumbersAsText(NumbersAsText());
+    if (!keys.Open(ProfileKeysPath(adapter), true))
+        return false;
     for (int k = 0; k < KeyEntries; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))
             continue;
-        if (!WriteProtectedSecret(adapter, Indexed("Key%d", k), text))
+        if (!WriteProtectedSecret(keys, Indexed("Key%d", k), text))
             return false;
-        adapter.WriteNumber(Indexed("Key%dType", k), keyType);
+        keys.WriteNumber(Indexed("Key%dType", k), keyType);
     }
     return true;
 }
@@ -204,14 +232,7 @@ void CNICMX10::ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const
         if (const auto passphrase = ReadProtectedSecret(adapter, "PassPhrass"))
             profile.SetPassphrase(*passphrase, adapter.ReadNumber("PassPhrassKeyBitSize"));
     } else {
-        for (int k = 0; k < KeyEntries; ++k) {
-            const std::string key = Indexed("Key%d", k);
-            const std::string type = Indexed("Key%dType", k);
-            if (!adapter.ValueExists(key) || !adapter.ValueExists(type))
-                continue;
-            if (const auto text = ReadProtectedSecret(adapter, key))
-                profile.SetKeyText(k, adapter.ReadNumber(type) ? 1 : 0, *text);
-        }
+        ReadKeyTexts(ProfileKeysPath(adapter), profile);
     }
     if (!adapter.ValueExists("defaultKey")) {
         profile.SetDefaultKeyIndex(255);

@@ -29,6 +29,8 @@ public:
 // Talks to the driver process over run/<adapter>.sock. A driver that takes
 // no connections fails the open at once; a request whose reply does not come
 // within the bound fails, and only that one: the next request reconnects.
+// Once the driver has closed the connection (its device went away, if only to
+// restart), every request on that endpoint fails at once.
 class SocketNdisConnector : public NdisConnector {
 public:
     // How long a reply may take before the request fails.

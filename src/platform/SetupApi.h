@@ -3,8 +3,9 @@
 // (adapter/AdapterKeys.h); a device is present while its driver is loaded, that
 // is while the host IP table (platform/HostIpTable.h) lists its adapter. A
 // device's hardware ids are its "MatchingDeviceId" with a revision suffix,
-// then the id itself. A property change restarts the device: the simulator's
-// driver is asked, on its control socket, to start again.
+// then the id itself. A property change restarts the device: the simulator is
+// asked, on its control socket, to restart it, and answers once the device is
+// back (about a second), as the host's call returns after the restart.
 #pragma once
 #include "platform/Win32Types.h"
 

@@ -45,19 +45,29 @@ public:
 
     bool Exchange(const ndiswire::Request& request, ndiswire::Reply& reply) override
     {
-        if (!EnsureConnected())
+        if (gone_ || !EnsureConnected())
             return false;
         const auto deadline = SteadyClock::now() + replyTimeout_;
-        if (!SendAll(ndiswire::Encode(request), deadline) || !ReceiveReply(reply, deadline)) {
-            // A reply that comes late would answer the wrong request: this
-            // connection goes, and the next request makes a fresh one.
-            Disconnect();
-            return false;
-        }
-        return true;
+        Outcome outcome = SendAll(ndiswire::Encode(request), deadline);
+        if (outcome == Outcome::Done)
+            outcome = ReceiveReply(reply, deadline);
+        if (outcome == Outcome::Done)
+            return true;
+        // A reply that comes late would answer the wrong request: this
+        // connection goes, and the next request makes a fresh one. A driver
+        // that closed the connection went with its device (unplugged or
+        // restarted): this endpoint stays dead, as a handle to a removed
+        // device does, until the adapter is opened again.
+        Disconnect();
+        gone_ = outcome == Outcome::Closed;
+        return false;
     }
 
 private:
+    enum class Outcome { Done, Late, Closed };
+
+    static Outcome Failure() { return errno == EAGAIN || errno == EINTR ? Outcome::Late : Outcome::Closed; }
+
     // After a failed request the connection is made afresh.
     bool EnsureConnected()
     {
@@ -88,37 +98,39 @@ private:
         }
     }
 
-    bool SendAll(const std::vector<std::uint8_t>& frame, SteadyClock::time_point deadline)
+    Outcome SendAll(const std::vector<std::uint8_t>& frame, SteadyClock::time_point deadline)
     {
         std::size_t sent = 0;
         while (sent < frame.size()) {
             if (!WaitFor(POLLOUT, deadline))
-                return false;
+                return Outcome::Late;
             const ssize_t n = send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
+            if (n < 0 && Failure() == Outcome::Closed)
+                return Outcome::Closed;
             if (n > 0)
                 sent += static_cast<std::size_t>(n);
         }
-        return true;
+        return Outcome::Done;
     }
 
-    bool ReceiveReply(ndiswire::Reply& reply, SteadyClock::time_point deadline)
+    // A reply that does not decode, or with bytes after it, counts as a
+    // closed connection: nothing more on it can be trusted.
+    Outcome ReceiveReply(ndiswire::Reply& reply, SteadyClock::time_point deadline)
     {
         std::vector<std::uint8_t> received;
         std::uint8_t chunk[4096];
         for (;;) {
             std::size_t consumed = 0;
             switch (ndiswire::DecodeReply(received.data(), received.size(), reply, consumed)) {
-            case ndiswire::Decode::Complete: return consumed == received.size();
-            case ndiswire::Decode::Invalid: return false;
+            case ndiswire::Decode::Complete: return consumed == received.size() ? Outcome::Done : Outcome::Closed;
+            case ndiswire::Decode::Invalid: return Outcome::Closed;
             case ndiswire::Decode::NeedMore: break;
             }
             if (!WaitFor(POLLIN, deadline))
-                return false;
+                return Outcome::Late;
             const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-                return false;
+            if (n == 0 || (n < 0 && Failure() == Outcome::Closed))
+                return Outcome::Closed;
             if (n > 0)
                 received.insert(received.end(), chunk, chunk + n);
         }
@@ -127,6 +139,7 @@ private:
     std::string path_;
     int fd_;
     std::chrono::milliseconds replyTimeout_;
+    bool gone_ = false;
 };
 
 SocketNdisConnector socketConnector;

@@ -56,7 +56,7 @@ DWORD W32N_MakeNdisRequest(W32N_HANDLE adapter, std::uint8_t* record, OVERLAPPED
 
     ndiswire::Reply reply;
     if (!endpoint->Exchange(request, reply))
-        return NDIS_STATUS_FAILURE;
+        return W32N_NO_ANSWER;
     const std::size_t copied = std::min<std::size_t>(reply.data.size(), length);
     std::copy_n(reply.data.begin(), copied, buffer);
     WriteLe32(record + ndisrecord::BytesWritten, std::min<std::uint32_t>(reply.bytesWritten, length));

@@ -30,8 +30,13 @@ struct OVERLAPPED {
     void* hEvent = nullptr;
 };
 
+// W32N_MakeNdisRequest's result when the driver gave no answer: it could not
+// be reached, or did not answer within the bound (ERROR_TIMEOUT).
+constexpr DWORD W32N_NO_ANSWER = 1460;
+
 // A handle, or 0 when no driver serves the adapter.
 W32N_HANDLE W32N_OpenAdapterA(const char* adapterName);
-// 0 on success; bytes written and needed are valid in the record either way.
+// 0 on success, else the driver's status or W32N_NO_ANSWER; bytes written
+// and needed are valid in the record either way.
 DWORD W32N_MakeNdisRequest(W32N_HANDLE adapter, std::uint8_t* record, OVERLAPPED* overlapped, DWORD wait);
 void W32N_CloseAdapter(W32N_HANDLE adapter);

@@ -11,7 +11,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kReplyTimeoutMs = 5000;
+// As long as the driver's requests may take; a restart answers within it.
+constexpr int kReplyTimeoutMs = 2000;
 
 // The words as one line; a JSON argument may have spanned several lines.
 std::string CommandLine(const std::vector<std::string>& words)
@@ -40,7 +41,8 @@ int RunControlClient(const std::vector<std::string>& words)
         std::fprintf(stderr, "rx40-sim: no simulator answers on %s: %s\n", path.c_str(), detail.c_str());
         return 1;
     case LineExchange::NoAnswer:
-        std::fprintf(stderr, "rx40-sim: the simulator did not answer\n");
+        std::fprintf(stderr, "rx40-sim: the simulator on %s did not answer within %d ms (is it stopped?)\n", path.c_str(),
+                     kReplyTimeoutMs);
         return 1;
     case LineExchange::Answered: break;
     }

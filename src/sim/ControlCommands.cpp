@@ -73,7 +73,7 @@ bool ControlCommands::ParseOid(const std::string& text, std::uint32_t& oid)
     return hex ? ParseNumber(text.substr(2), oid, 16) : ParseNumber(text, oid);
 }
 
-std::string ControlCommands::Execute(const std::string& line)
+ControlAnswer ControlCommands::Execute(const std::string& line)
 {
     const std::vector<std::string> words = Words(line);
     if (!IsWellFormed(words))
@@ -87,7 +87,7 @@ std::string ControlCommands::Execute(const std::string& line)
     if (command == "plug")
         return plug_.Plug(error) ? "ok" : Error(error);
     if (command == "restart-device")
-        return plug_.RestartDevice(error) ? "ok" : Error(error);
+        return RestartDevice();
     if (command == "status")
         return Status();
     if (command == "set-signal")
@@ -101,6 +101,17 @@ std::string ControlCommands::Execute(const std::string& line)
     if (command == "zero-config")
         return SetZeroConfig(words[1]);
     return DelayOid(words);
+}
+
+ControlAnswer ControlCommands::RestartDevice()
+{
+    std::string error;
+    if (!plug_.BeginRestart(error))
+        return Error(error);
+    return ControlAnswer::After(kRestartAbsence, [this] {
+        std::string failure;
+        return plug_.FinishRestart(failure) ? std::string("ok") : Error(failure);
+    });
 }
 
 std::string ControlCommands::SetSignal(const std::vector<std::string>& words)

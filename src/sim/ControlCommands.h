@@ -1,5 +1,6 @@
 // The simulator's control commands, one text line each, answered by one line:
-// "ok" (with details for status) or "error: ...".
+// "ok" (with details for status) or "error: ...". restart-device answers once
+// the device is back, about a second later: meanwhile the adapter is away.
 //
 //   unplug | plug | restart-device | status
 //   set-signal BSSID DBM | add-network JSON | remove-network BSSID
@@ -8,28 +9,34 @@
 #pragma once
 #include "sim/OidFaults.h"
 #include "sim/RadioEnvironment.h"
+#include "sim/SimServer.h"
 
 #include <string>
 #include <vector>
 
 namespace sim {
 
-// Pulling the adapter out, putting it back in, and restarting it in place
-// as the host does when its network settings change.
+// Pulling the adapter out, putting it back in, and restarting it as the host
+// does when its network settings change: the device goes away, and comes
+// back with its driver started afresh.
 class AdapterPlug {
 public:
     virtual ~AdapterPlug() = default;
     virtual bool Plug(std::string& error) = 0;
     virtual void Unplug() = 0;
     virtual bool IsPlugged() const = 0;
-    virtual bool RestartDevice(std::string& error) = 0;
+    virtual bool BeginRestart(std::string& error) = 0;
+    virtual bool FinishRestart(std::string& error) = 0;
 };
 
 class ControlCommands {
 public:
+    // How long a restarting device is away.
+    static constexpr std::chrono::milliseconds kRestartAbsence{1000};
+
     ControlCommands(RadioEnvironment& radio, OidFaults& faults, AdapterPlug& plug) : radio_(radio), faults_(faults), plug_(plug) {}
 
-    std::string Execute(const std::string& line);
+    ControlAnswer Execute(const std::string& line);
 
     // Whether the words make a command of the right shape; usage tells the forms.
     static bool IsWellFormed(const std::vector<std::string>& words);
@@ -37,6 +44,7 @@ public:
     static bool ParseOid(const std::string& text, std::uint32_t& oid);
 
 private:
+    ControlAnswer RestartDevice();
     std::string SetSignal(const std::vector<std::string>& words);
     std::string AddNetwork(const std::string& json);
     std::string RemoveNetwork(const std::vector<std::string>& words);

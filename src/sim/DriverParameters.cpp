@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kKeyValues[] = {"key0", "key1", "key2", "key3"};
 constexpr const char* kKeyLengthValues[] = {"keyLength0", "keyLength1", "keyLength2", "keyLength3"};
+// "EncryptionAlg" of any WPA profile: the cipher is the one the network offers.
+constexpr std::uint32_t kEncryptionAlgWpa = 3;
 
 // A number stored either way; 0 when absent or not a number.
 std::uint32_t Number(CRegistry& key, const std::string& name)
@@ -64,6 +66,7 @@ std::optional<StationSettings> DriverParameters::Read() const
     settings.wpa = Number(key, "wpaEnabled") != 0;
     settings.authentication = Number(key, "authType");
     settings.cipher = Number(key, "EncryptionAlg");
+    settings.anyWpaCipher = settings.wpa && settings.cipher == kEncryptionAlgWpa;
     const WepKeyCipher cipher(key.ReadText("CardCfgId"));
     for (std::size_t slot = 0; slot < settings.wepKeys.size(); ++slot)
         settings.wepKeys[slot] = WepKey(key, slot, cipher);

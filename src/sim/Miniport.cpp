@@ -29,13 +29,24 @@ constexpr std::uint16_t kAssociationId = 0xC001;
 
 bool IsWepKeyLength(std::uint32_t length) { return length == 5 || length == 13 || length == 16 || length == 29; }
 
-bool OffersCipher(const Network& network, std::uint32_t encryptionStatus)
+bool OffersPairwise(const Network& network, std::uint8_t cipher)
 {
     const WpaSuites suites = OfferedSuites(network);
+    return std::count(suites.pairwise.begin(), suites.pairwise.end(), cipher) != 0;
+}
+
+bool OffersCipher(const Network& network, std::uint32_t encryptionStatus)
+{
     const std::uint8_t wanted = encryptionStatus == kEncryptionTkipEnabled ? kWpaCipherTkip
         : encryptionStatus == kEncryptionAesEnabled                       ? kWpaCipherCcmp
                                                                           : 0;
-    return std::count(suites.pairwise.begin(), suites.pairwise.end(), wanted) != 0;
+    return OffersPairwise(network, wanted);
+}
+
+// The stronger cipher a WPA network offers, as an encryption status.
+std::uint32_t StrongestCipherOf(const Network& network)
+{
+    return OffersPairwise(network, kWpaCipherCcmp) ? kEncryptionAesEnabled : kEncryptionTkipEnabled;
 }
 
 bool IsWepAuthentication(std::uint32_t mode) { return mode == kAuthOpen || mode == kAuthShared || mode == kAuthAutoSwitch; }
@@ -139,6 +150,7 @@ void Miniport::Restart()
     radioOn_ = true;
     authenticationMode_ = kAuthOpen;
     encryptionStatus_ = kEncryptionDisabled;
+    anyWpaCipher_ = false;
     infrastructureMode_ = kInfrastructureBss;
     wepKeys_ = {};
     transmitKeyIndex_ = 0;
@@ -210,11 +222,16 @@ bool Miniport::Admits(const Network& network) const
         return encryptionStatus_ == kEncryptionWepEnabled && IsWepAuthentication(authenticationMode_)
             && transmitKeyIndex_ < wepKeys_.size() && wepKeys_[transmitKeyIndex_] == network.wepKey;
     case Security::WpaPsk:
-        return authenticationMode_ == (adHoc ? kAuthWpaNone : kAuthWpaPsk) && OffersCipher(network, encryptionStatus_);
+        return authenticationMode_ == (adHoc ? kAuthWpaNone : kAuthWpaPsk) && TakesCipherOf(network);
     case Security::Wpa8021X:
-        return !adHoc && authenticationMode_ == kAuthWpa && OffersCipher(network, encryptionStatus_);
+        return !adHoc && authenticationMode_ == kAuthWpa && TakesCipherOf(network);
     }
     return false;
+}
+
+bool Miniport::TakesCipherOf(const Network& network) const
+{
+    return anyWpaCipher_ || OffersCipher(network, encryptionStatus_);
 }
 
 bool Miniport::JoinStrongest(const std::string& name, std::uint32_t allowedNetBand)
@@ -244,6 +261,8 @@ void Miniport::Join(const Network& network, PhyMode mode)
     InformationElements request;
     request.Ssid(network.ssid).Rates(rates);
     if (network.IsWpa()) {
+        if (anyWpaCipher_)
+            encryptionStatus_ = StrongestCipherOf(network);
         const WpaSuites offered = OfferedSuites(network);
         WpaSuites chosen;
         chosen.group = offered.group;
@@ -261,6 +280,7 @@ void Miniport::ApplySecurity(const StationSettings& settings)
     infrastructureMode_ = settings.adHoc ? kInfrastructureIbss : kInfrastructureBss;
     authenticationMode_ = AuthenticationModeOf(settings);
     encryptionStatus_ = EncryptionStatusOf(settings);
+    anyWpaCipher_ = settings.wpa && settings.anyWpaCipher;
     wepKeys_ = settings.wepKeys;
     transmitKeyIndex_ = settings.defaultKey;
 }
@@ -411,6 +431,7 @@ Reply Miniport::SetEncryptionStatus(const Bytes& buffer)
     if (!(status == kEncryptionWepEnabled || status == kEncryptionDisabled || wpaCipher) || (wpaCipher && !adapter_.associationInfo))
         return Status(NDIS_STATUS_INVALID_DATA);
     encryptionStatus_ = status;
+    anyWpaCipher_ = false;
     return Accepted(4);
 }
 

@@ -124,6 +124,8 @@ private:
     void AccrueTraffic();
     std::vector<const Network*> Heard() const;
     bool Admits(const Network& network) const;
+    // The station's WPA cipher fits the network's (any does, when told so).
+    bool TakesCipherOf(const Network& network) const;
     // Joins the strongest network in range with that name that admits the
     // station and has a band among the allowed NetBand bits.
     bool JoinStrongest(const std::string& name, std::uint32_t allowedNetBand);
@@ -145,6 +147,7 @@ private:
     std::uint16_t countryCode_;
     std::uint32_t authenticationMode_ = kAuthOpen;
     std::uint32_t encryptionStatus_ = kEncryptionDisabled;
+    bool anyWpaCipher_ = false; // the cipher is settled by the network joined
     std::uint32_t infrastructureMode_ = 1;
     std::array<std::optional<std::string>, 4> wepKeys_;
     std::uint32_t transmitKeyIndex_ = 0;

@@ -1,12 +1,14 @@
 #include "sim/SimServer.h"
 
+#include "platform/PrivateSocket.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace sim {
@@ -15,35 +17,9 @@ namespace {
 
 // A client that does not read its replies is not read from until it does.
 constexpr std::size_t kMaxUnsentBytes = 1 << 20;
+constexpr int kBacklog = 16;
 
-std::string SystemError(const std::string& what, const std::filesystem::path& path)
-{
-    return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-int Listen(const std::filesystem::path& path, std::string& error)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof(address.sun_path)) {
-        error = "socket path too long for a Unix socket: " + text;
-        return -1;
-    }
-    std::copy(text.begin(), text.end(), address.sun_path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = SystemError("cannot make a socket for", path);
-        return -1;
-    }
-    unlink(text.c_str());
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0) {
-        error = SystemError("cannot listen on", path);
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
+std::vector<std::uint8_t> BytesOf(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 
 void CloseListener(int& fd, const std::filesystem::path& path)
 {
@@ -56,7 +32,8 @@ void CloseListener(int& fd, const std::filesystem::path& path)
 
 } // namespace
 
-SimServer::SimServer(RequestHandler& requests, ControlHandler& control) : requests_(requests), control_(control)
+SimServer::SimServer(RequestHandler& requests, ControlHandler& control)
+    : requests_(requests), control_(control), acceptsPeer_([](uid_t peer) { return IsPeerAllowed(peer, geteuid()); })
 {
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0)
         wake_[0] = wake_[1] = -1;
@@ -81,14 +58,14 @@ bool SimServer::Start(const std::filesystem::path& adapterSocket, const std::fil
     }
     adapterPath_ = adapterSocket;
     controlPath_ = controlSocket;
-    controlListener_ = Listen(controlPath_, error);
+    controlListener_ = ListenPrivately(controlPath_, kBacklog, error);
     return controlListener_ >= 0 && OpenAdapter(error);
 }
 
 bool SimServer::OpenAdapter(std::string& error)
 {
     if (adapterListener_ < 0)
-        adapterListener_ = Listen(adapterPath_, error);
+        adapterListener_ = ListenPrivately(adapterPath_, kBacklog, error);
     return adapterListener_ >= 0;
 }
 
@@ -122,7 +99,7 @@ int SimServer::PollTimeout() const
 void SimServer::Run()
 {
     while (!stopping_) {
-        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {parent_, POLLIN, 0}};
         if (adapterListener_ >= 0)
             fds.push_back({adapterListener_, POLLIN, 0});
         if (controlListener_ >= 0)
@@ -139,16 +116,24 @@ void SimServer::Run()
         char drained[64];
         while (read(wake_[0], drained, sizeof(drained)) > 0) {
         }
-        if (stopping_)
+        if (stopping_ || (fds[1].revents && !ParentAlive()))
             return;
         ReleaseDueReplies();
-        for (std::size_t i = 1; i < firstConnection; ++i)
+        for (std::size_t i = 2; i < firstConnection; ++i)
             if (fds[i].revents & POLLIN)
                 Accept(fds[i].fd, fds[i].fd == controlListener_);
         for (std::size_t i = firstConnection; i < fds.size(); ++i)
             if (fds[i].revents)
                 Serve(ids[i - firstConnection], fds[i].revents);
     }
+}
+
+// Whatever the parent writes is ignored; its end closing ends the simulator.
+bool SimServer::ParentAlive() const
+{
+    char ignored[64];
+    const ssize_t count = read(parent_, ignored, sizeof(ignored));
+    return count > 0 || (count < 0 && (errno == EAGAIN || errno == EINTR));
 }
 
 void SimServer::Accept(int listener, bool control)
@@ -160,6 +145,11 @@ void SimServer::Accept(int listener, bool control)
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        const std::optional<uid_t> peer = PeerUser(fd);
+        if (!peer || !acceptsPeer_(*peer)) {
+            close(fd);
+            continue;
+        }
         Connection connection;
         connection.fd = fd;
         connection.control = control;
@@ -210,7 +200,7 @@ void SimServer::Queue(Connection& connection, const std::vector<std::uint8_t>& b
 
 bool SimServer::Process(std::uint64_t id, Connection& connection)
 {
-    const bool open = connection.control ? ProcessControlLines(connection) : ProcessRequests(id, connection);
+    const bool open = connection.control ? ProcessControlLines(id, connection) : ProcessRequests(id, connection);
     return open && Flush(connection);
 }
 
@@ -227,19 +217,17 @@ bool SimServer::ProcessRequests(std::uint64_t id, Connection& connection)
         connection.in.erase(connection.in.begin(), connection.in.begin() + static_cast<std::ptrdiff_t>(consumed));
         const RequestHandler::Outcome outcome = requests_.Handle(request);
         std::vector<std::uint8_t> reply = ndiswire::Encode(outcome.reply);
-        if (outcome.delay.count() > 0) {
-            held_.push_back({Clock::now() + outcome.delay, id, std::move(reply)});
-            connection.awaitingReply = true;
-        } else {
+        if (outcome.delay.count() > 0)
+            Hold(id, connection, outcome.delay, [reply = std::move(reply)] { return reply; });
+        else
             Queue(connection, reply);
-        }
     }
     return true;
 }
 
-bool SimServer::ProcessControlLines(Connection& connection)
+bool SimServer::ProcessControlLines(std::uint64_t id, Connection& connection)
 {
-    for (;;) {
+    while (!connection.awaitingReply) {
         const auto newline = std::find(connection.in.begin(), connection.in.end(), '\n');
         if (newline == connection.in.end())
             break;
@@ -247,16 +235,25 @@ bool SimServer::ProcessControlLines(Connection& connection)
         connection.in.erase(connection.in.begin(), newline + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string reply = control_.Execute(line) + "\n";
-        Queue(connection, std::vector<std::uint8_t>(reply.begin(), reply.end()));
+        ControlAnswer answer = control_.Execute(line);
+        if (answer.later)
+            Hold(id, connection, answer.delay, [later = std::move(answer.later)] { return BytesOf(later() + "\n"); });
+        else
+            Queue(connection, BytesOf(answer.line + "\n"));
     }
     if (connection.in.size() > kMaxControlLine) {
-        const std::string reply = "error: command line longer than " + std::to_string(kMaxControlLine) + " bytes\n";
-        Queue(connection, std::vector<std::uint8_t>(reply.begin(), reply.end()));
+        Queue(connection, BytesOf("error: command line longer than " + std::to_string(kMaxControlLine) + " bytes\n"));
         connection.in.clear();
         connection.closeAfterFlush = true;
     }
     return true;
+}
+
+void SimServer::Hold(std::uint64_t id, Connection& connection, std::chrono::milliseconds delay,
+                     std::function<std::vector<std::uint8_t>()> bytes)
+{
+    held_.push_back({Clock::now() + delay, id, std::move(bytes)});
+    connection.awaitingReply = true;
 }
 
 void SimServer::ReleaseDueReplies()
@@ -272,11 +269,12 @@ void SimServer::ReleaseDueReplies()
         }
     }
     for (HeldReply& reply : due) {
+        const std::vector<std::uint8_t> bytes = reply.bytes(); // even for a client that has gone
         const auto found = connections_.find(reply.connection);
         if (found == connections_.end())
             continue;
         Connection& connection = found->second;
-        Queue(connection, reply.bytes);
+        Queue(connection, bytes);
         connection.awaitingReply = false;
         if (!Process(reply.connection, connection))
             Close(reply.connection);
@@ -290,7 +288,6 @@ void SimServer::Close(std::uint64_t id)
         return;
     close(found->second.fd);
     connections_.erase(found);
-    std::erase_if(held_, [id](const HeldReply& reply) { return reply.connection == id; });
 }
 
 } // namespace sim

@@ -58,16 +58,17 @@ RequestHandler::Outcome Simulator::Handle(const ndiswire::Request& request)
     return outcome;
 }
 
-std::string Simulator::Execute(const std::string& line)
+ControlAnswer Simulator::Execute(const std::string& line)
 {
-    const std::string reply = commands_.Execute(line);
+    ControlAnswer answer = commands_.Execute(line);
     FollowLink();
-    return reply;
+    return answer;
 }
 
 // A device plugged in again comes up as the driver loads it.
 bool Simulator::Plug(std::string& error)
 {
+    restarting_ = false;
     if (server_.IsAdapterOpen())
         return true;
     if (!server_.OpenAdapter(error))
@@ -78,18 +79,35 @@ bool Simulator::Plug(std::string& error)
 
 void Simulator::Unplug()
 {
-    server_.CloseAdapter();
-    host_.Remove();
+    restarting_ = false;
+    TakeAway();
 }
 
-bool Simulator::RestartDevice(std::string& error)
+// The host forgets the adapter before its clients see their connections go.
+void Simulator::TakeAway()
+{
+    host_.Remove();
+    server_.CloseAdapter();
+}
+
+bool Simulator::BeginRestart(std::string& error)
 {
     if (!IsPlugged()) {
         error = "the adapter is unplugged";
         return false;
     }
-    StartDevice();
+    TakeAway();
+    restarting_ = true;
     return true;
+}
+
+bool Simulator::FinishRestart(std::string& error)
+{
+    if (restarting_)
+        return Plug(error);
+    if (!IsPlugged())
+        error = "the adapter was unplugged while it restarted";
+    return IsPlugged();
 }
 
 } // namespace sim

@@ -37,17 +37,24 @@ public:
     std::filesystem::path AdapterSocketPath() const;
 
     Outcome Handle(const ndiswire::Request& request) override;
-    std::string Execute(const std::string& line) override;
+    ControlAnswer Execute(const std::string& line) override;
+    // Ends the simulator when fd reaches its end (its parent closed it or died).
+    void WatchParent(int fd) { server_.WatchParent(fd); }
     bool Plug(std::string& error) override;
     void Unplug() override;
     bool IsPlugged() const override { return server_.IsAdapterOpen(); }
-    bool RestartDevice(std::string& error) override;
+    // The device goes away (socket, connections, host table entry) ...
+    bool BeginRestart(std::string& error) override;
+    // ... and comes back with its driver started, unless it was unplugged meanwhile.
+    bool FinishRestart(std::string& error) override;
 
 private:
     // The driver loads with its registry parameters; the host reads its TCP/IP settings.
     void StartDevice();
     // Tells the host about the link the driver has now.
     void FollowLink();
+    // The adapter leaves the host: socket and connections closed, table entry removed.
+    void TakeAway();
 
     std::string adapterName_;
     AdapterInstaller installation_; // where the host keeps the adapter's keys
@@ -58,6 +65,7 @@ private:
     OidFaults faults_;
     ControlCommands commands_;
     SimServer server_;
+    bool restarting_ = false;
 };
 
 } // namespace sim

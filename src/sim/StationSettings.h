@@ -19,6 +19,7 @@ struct StationSettings {
     bool wpa = false;
     std::uint32_t authentication = 0; // authentication code; 0 as open
     std::uint32_t cipher = 0;         // cipher code
+    bool anyWpaCipher = false;        // WPA with whichever cipher the network offers
     std::array<std::optional<std::string>, 4> wepKeys;
     std::uint32_t defaultKey = 0;
 };

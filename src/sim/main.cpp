@@ -1,6 +1,7 @@
 // rx40-sim: the device simulator. Installs the adapter into the machine
 // root's registry and sets up the host's wireless configuration service, then
-// plays its driver on the adapter's socket until SIGINT or SIGTERM;
+// plays its driver on the adapter's socket until SIGINT or SIGTERM (or, with
+// --parent-fd, until the program that started it is gone);
 // `rx40-sim ctl ...` scripts a running one.
 #include "platform/Clock.h"
 #include "platform/MachineRoot.h"
@@ -12,30 +13,43 @@
 #include "sim/Simulator.h"
 #include "sim/ZeroConfigService.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rx40-sim [--root DIR] [--scenario FILE | --demo]\n"
+    "usage: rx40-sim [--root DIR] [--scenario FILE | --demo] [--parent-fd FD]\n"
     "       rx40-sim [--root DIR] ctl unplug|plug|restart-device|status|set-signal BSSID DBM|add-network JSON|\n"
     "                             remove-network BSSID|fail-oid OID [off]|delay-oid OID MS|\n"
     "                             zero-config absent|stopped|running\n"
-    "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n";
+    "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n"
+    "With --parent-fd, the simulator ends when FD (the read end of a pipe its parent\n"
+    "holds open, such as its standard input) reaches its end.\n";
 
 struct Options {
     std::string root;
     std::string scenario;
     bool demo = false;
+    int parentFd = -1;
     std::vector<std::string> control; // the words after "ctl"
     bool isControl = false;
     bool help = false;
 };
+
+// An open descriptor's number.
+bool ParseDescriptor(const std::string& text, int& fd)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, fd);
+    return !text.empty() && error == std::errc() && stop == end && fd >= 0 && fcntl(fd, F_GETFD) != -1;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -48,6 +62,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.scenario = argv[++i];
         else if (arg == "--demo")
             options.demo = true;
+        else if (arg == "--parent-fd" && hasValue) {
+            if (!ParseDescriptor(argv[++i], options.parentFd))
+                return false;
+        }
         else if (arg == "--help" || arg == "-h")
             options.help = true;
         else if (arg == "ctl") {
@@ -102,6 +120,8 @@ int Serve(const Options& options)
     sim::Simulator simulator(*scenario, installer.AdapterName(), Clock::Current());
     if (!simulator.Start(error))
         return Fail(error);
+    if (options.parentFd >= 0)
+        simulator.WatchParent(options.parentFd);
     running = &simulator;
     HandleStopSignals();
     std::printf("rx40-sim: serving %s on %s\n", installer.AdapterName().c_str(), simulator.AdapterSocketPath().c_str());

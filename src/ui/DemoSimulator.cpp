@@ -38,7 +38,8 @@ bool DemoSimulator::Start(QString& error)
         return true;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(ProgramPath(), {QStringLiteral("--demo"), QStringLiteral("--root"),
-                                   QString::fromStdString(MachineRoot::Path().string())});
+                                   QString::fromStdString(MachineRoot::Path().string()), QStringLiteral("--parent-fd"),
+                                   QStringLiteral("0")});
     QElapsedTimer waited;
     waited.start();
     while (!process_.canReadLine() && waited.elapsed() < ReadyTimeoutMs)

@@ -1,5 +1,7 @@
 // The simulator that `RX40 --demo` starts when none serves the machine root:
-// rx40-sim beside the program, on the same root, stopped again at exit.
+// rx40-sim beside the program, on the same root, stopped again at exit. It
+// watches its standard input, a pipe this process holds the other end of, so
+// it ends with the program whatever way the program ends (a kill, a crash).
 #pragma once
 #include <QProcess>
 #include <QString>

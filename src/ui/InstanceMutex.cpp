@@ -1,6 +1,7 @@
 #include "ui/InstanceMutex.h"
 
 #include "platform/MachineRoot.h"
+#include "platform/PrivateSocket.h"
 
 #include <QSocketNotifier>
 
@@ -64,21 +65,14 @@ bool InstanceMutex::Acquire()
     return true;
 }
 
-// Holding the mutex, any socket left at the path is stale.
+// Holding the mutex, any socket left at the path is stale. The socket is the
+// user's own (0600).
 void InstanceMutex::Listen()
 {
-    sockaddr_un address;
-    if (!SocketAddress(address))
-        return;
-    unlink(address.sun_path);
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    std::string error;
+    listener_ = ListenPrivately(ShowSocketPath(), 4, error);
     if (listener_ < 0)
         return;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
-        close(listener_);
-        listener_ = -1;
-        return;
-    }
     notifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &InstanceMutex::AcceptRequest);
 }
@@ -88,8 +82,10 @@ void InstanceMutex::AcceptRequest()
     const int peer = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0)
         return;
+    const bool allowed = IsPeerOfThisUser(peer);
     close(peer);
-    emit ShowRequested();
+    if (allowed)
+        emit ShowRequested();
 }
 
 bool InstanceMutex::RequestShow()

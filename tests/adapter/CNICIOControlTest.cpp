@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 const std::vector<std::uint8_t> Mac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
@@ -75,11 +77,7 @@ TEST(CNICIOControlTest, ATooSmallBufferFailsAndTellsTheSizeNeeded)
     FakeMiniport driver;
     driver.Answer(OID_802_11_BSSID_LIST, std::vector<std::uint8_t>(300, 1));
     driver.Answer(OID_802_11_ASSOCIATION_INFORMATION, std::vector<std::uint8_t>(0x10000, 1));
-    driver.Handle(OID_802_11_RSSI, [](const ndiswire::Request&) {
-        ndiswire::Reply reply;
-        reply.status = NDIS_STATUS_FAILURE;
-        return reply;
-    });
+    driver.Fail(OID_802_11_RSSI);
     CNICIOControl channel;
     channel.SetAdapterName("{A}");
     ASSERT_TRUE(channel.OpenAdapter());
@@ -114,6 +112,42 @@ TEST(CNICIOControlTest, PresenceProbeOpensLazilyAndClosesOnAShortAnswer)
     driver.SetPresent(true);
     EXPECT_TRUE(channel.QueryCurrentAddress(address));
     EXPECT_EQ(2, driver.Connects());
+}
+
+// A request the driver leaves unanswered makes the ones after it fail at once,
+// without the driver, until the next presence probe; a driver that answers
+// with a failure is asked again at once.
+TEST(CNICIOControlTest, AfterAnUnansweredRequestTheRestFailAtOnceUntilTheNextProbe)
+{
+    const struct {
+        const char* what;
+        bool silent;
+        bool nextReachesTheDriver;
+    } cases[] = {{"no answer", true, false}, {"a failure", false, true}};
+    for (const auto& c : cases) {
+        FakeMiniport driver;
+        driver.Answer(OID_802_3_CURRENT_ADDRESS, Mac);
+        driver.Answer(OID_802_11_WEP_STATUS, {1, 0, 0, 0});
+        if (c.silent)
+            driver.Silence(OID_802_11_BSSID_LIST);
+        else
+            driver.Fail(OID_802_11_BSSID_LIST);
+        CNICIOControl channel;
+        channel.SetAdapterName("{A}");
+        std::array<std::uint8_t, 6> address{};
+        ASSERT_TRUE(channel.QueryCurrentAddress(address));
+        std::uint8_t buffer[64] = {};
+        std::uint32_t count = 0;
+        EXPECT_FALSE(channel.MakeRequest(OID_802_11_BSSID_LIST, buffer, sizeof buffer, count, true)) << c.what;
+
+        driver.ClearRequests();
+        EXPECT_EQ(c.nextReachesTheDriver, channel.MakeRequest(OID_802_11_WEP_STATUS, buffer, 4, count, true)) << c.what;
+        channel.QueryBytesNeeded(OID_802_11_BSSID_LIST, true);
+        EXPECT_EQ(c.nextReachesTheDriver ? 2u : 0u, driver.Requests().size()) << c.what;
+
+        ASSERT_TRUE(channel.QueryCurrentAddress(address)) << c.what; // the next tick's probe asks again
+        EXPECT_TRUE(channel.MakeRequest(OID_802_11_WEP_STATUS, buffer, 4, count, true)) << c.what;
+    }
 }
 
 TEST(CNICIOControlTest, OnWindows98TheHostMustKnowTheAdapter)

@@ -79,6 +79,19 @@ TEST_F(AdapterOnSimulatorTest, UnplugMakesItAbsentWithinOneTickAndPlugBringsItBa
     EXPECT_LT(hang, iang);
 }
 
+// A device restart (the host applying new network settings) takes the device
+// away and brings it back: the next tick finds it gone, a later one re-reads
+// it and says so ('hang').
+TEST_F(AdapterOnSimulatorTest, ARestartedDeviceIsSeenToLeaveAndComeBack)
+{
+    owner.codes.clear();
+    Control({"restart-device"}); // answered once the device is back
+    Tick();
+    EXPECT_FALSE(Adapter().IsPresent());
+    EXPECT_TRUE(TickUntil([&] { return Adapter().IsPresent(); }));
+    EXPECT_NE(owner.codes.end(), std::find(owner.codes.begin(), owner.codes.end(), "hang"));
+}
+
 TEST_F(AdapterOnSimulatorTest, ScanListsVisibleNetworksAndMergesAdHocCells)
 {
     Rescan();

@@ -25,9 +25,11 @@ protected:
         AddProfile("Right", "A1B2C3D4E5");
         AddProfile("Wrong", "0000000000");
     }
-    static void AddProfile(const std::string& name, const std::string& key)
+    static void AddProfile(const std::string& name, const std::string& key, const std::vector<std::string>& more = {})
     {
-        ASSERT_EQ(0, RunCaptured(RunProfileCommand, {"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", key}).code);
+        std::vector<std::string> args = {"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", key};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_EQ(0, RunCaptured(RunProfileCommand, args).code);
     }
     static CommandResult Connect(const std::string& profile) { return RunCaptured(RunConnectCommand, {"--adapter", AdapterName, profile}); }
     static int Radio(const std::string& state) { return RunCaptured(RunRadioCommand, {"--adapter", AdapterName, state}).code; }
@@ -52,6 +54,16 @@ TEST_F(ConnectRadioCommandTest, ConnectWorksWhileAutomaticSelectionIsOn)
         manager.SetProfilePolicy(1);
     }
     EXPECT_EQ(0, Connect("Right").code);
+}
+
+// A static address restarts the device; the driver comes back with the
+// profile's parameters, its WEP key included, and the command waits for it.
+TEST_F(ConnectRadioCommandTest, ConnectWithAStaticAddressWaitsForTheRestartedDevice)
+{
+    AddProfile("Static", "A1B2C3D4E5", {"--ip", "192.168.40.50/24", "--gateway", "192.168.40.1"});
+    const CommandResult connected = Connect("Static");
+    EXPECT_EQ(0, connected.code) << connected.out << connected.err;
+    EXPECT_NE(std::string::npos, connected.out.find("192.168.40.50")) << connected.out;
 }
 
 // Each command is a new process that has not seen the radio's state: "on"

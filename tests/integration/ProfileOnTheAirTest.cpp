@@ -108,9 +108,36 @@ TEST_F(ProfileOnTheAirTest, AStaticAddressIsWrittenTheDeviceRestartsAndTheDriver
     ASSERT_GT(key.ReadTextList("IPAddress", addresses), 0);
     EXPECT_EQ("192.168.40.50", std::string(addresses.c_str()));
 
+    // The device was away while it restarted: the next tick finds it gone, a later one back.
     Tick();
-    EXPECT_TRUE(LinkedTo("Home")); // joined from the driver parameters after the restart
+    EXPECT_FALSE(Adapter().IsPresent());
+    EXPECT_TRUE(TickUntil([&] { return LinkedTo("Home"); })); // joined from the driver parameters
     EXPECT_EQ("192.168.40.50", LiveAddress());
+}
+
+// The driver's keys, enciphered under the card id, outlive the profile's key
+// texts written beside them, so the driver joins alone when it starts again;
+// the working profile read back from the parameters keeps its key text.
+TEST_F(ProfileOnTheAirTest, AWepProfileRejoinsWhenTheDriverStartsAgain)
+{
+    Adapter().SetWorkingProfile(WepProfile("A1B2C3D4E5"), true);
+    Tick();
+    ASSERT_TRUE(LinkedTo("Cafe"));
+    Control({"restart-device"});
+    Tick();
+    ASSERT_FALSE(Adapter().IsPresent()); // away while it restarted
+    EXPECT_TRUE(TickUntil([&] { return LinkedTo("Cafe"); }));
+
+    CNICProfile readBack;
+    readBack.NICType = 6;
+    readBack.Reset();
+    static_cast<CNICMX10&>(Adapter()).LoadWorkingHook(readBack);
+    EXPECT_EQ("Cafe", readBack.SSID);
+    EXPECT_EQ(1, readBack.UsePrivacy);
+    std::int32_t type = -1;
+    std::string text;
+    ASSERT_TRUE(readBack.GetKeyText(0, type, text));
+    EXPECT_EQ("A1B2C3D4E5", text);
 }
 
 // Cafe (WEP) first in the list, Home second, both checked; selection on.

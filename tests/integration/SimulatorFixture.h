@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace integration {
 
 inline std::string CodeText(std::uint32_t code) { return std::string(reinterpret_cast<const char*>(&code), 4); }
@@ -54,6 +56,13 @@ protected:
 
     // One monitor tick of the utility.
     void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
+    // Ticks until done() holds, at most ticks times; whether it came to hold.
+    bool TickUntil(const std::function<bool()>& done, int ticks = 3)
+    {
+        for (int tick = 0; tick < ticks && !done(); ++tick)
+            Tick();
+        return done();
+    }
 
     TempMachineRoot root;
     ScopedVirtualClock clock{100000};

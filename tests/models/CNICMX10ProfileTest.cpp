@@ -29,6 +29,14 @@ protected:
         return blocks.empty() ? std::vector<std::uint8_t>{} : blocks.back();
     }
     std::string Value(const char* name) { return AdapterValue(name); }
+    // The profile's key texts are kept in a subkey of the adapter key.
+    static std::string KeyText(const char* name)
+    {
+        CRegistry registry;
+        registry.SetRoot(HKEY_LOCAL_MACHINE);
+        registry.OpenForRead("\\" + Key + "\\ProfileKeys");
+        return registry.ReadText(name);
+    }
 };
 
 TEST_F(CNICMX10ProfileTest, BlockSizeFollowsTheConfigurationVersion)
@@ -128,8 +136,12 @@ TEST_F(CNICMX10ProfileTest, DriverParametersRoundTripWithProtectedKeys)
         profile.Preamble = 0;
         ASSERT_EQ(1, nic.PrepareProfile(profile));
         EXPECT_EQ(std::to_string(CNICMX10::TransmitPowerLevel(power)), Value("tpc"));
-        EXPECT_NE("00112233445566778899AABBCC", Value("Key2")); // stored protected
-        EXPECT_EQ("00112233445566778899AABBCC", UnprotectSecret(Value("Key2")));
+        EXPECT_NE("00112233445566778899AABBCC", KeyText("Key2")); // stored protected
+        EXPECT_EQ("00112233445566778899AABBCC", UnprotectSecret(KeyText("Key2")));
+        // The driver's own key, enciphered under the card id, is not overwritten
+        // by the profile's text (registry names ignore case).
+        EXPECT_EQ(ProtectWithKey(nic.CardConfigurationId(), "00112233445566778899AABBCC", true), Value("key2"));
+        EXPECT_EQ("13", Value("keyLength2"));
         EXPECT_EQ("", Value("abolt"));
 
         CNICProfile back = Profile();
@@ -148,7 +160,8 @@ TEST_F(CNICMX10ProfileTest, PlainKeysFromOlderInstallationsStillRead)
 {
     CNICMX10 nic;
     ASSERT_TRUE(nic.Attach(&sink, Key));
-    Write(Key, {{"privacyInvoked", "1"}, {"Key0", "0A0B0C0D0E"}, {"Key0Type", "0"}, {"defaultKey", "0"}});
+    Write(Key, {{"privacyInvoked", "1"}, {"defaultKey", "0"}});
+    Write(Key + "\\ProfileKeys", {{"Key0", "0A0B0C0D0E"}, {"Key0Type", "0"}});
     CNICProfile profile = Profile();
     nic.ReadDriverParameters(profile, Key);
     EXPECT_EQ(1, profile.UsePrivacy);

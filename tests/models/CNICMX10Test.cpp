@@ -106,6 +106,24 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
     EXPECT_FALSE(nic.RefreshDynamic(changed));
 }
 
+// A driver that stalls costs a tick one bounded wait: nothing more is sent to
+// it in that tick, and the next tick asks again from its presence probe.
+TEST_F(CNICMX10Test, AStalledDriverGetsOneRequestPerTick)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    ASSERT_TRUE(nic.IsPresent());
+    driver.Silence(mx10::OID_STATISTICS);
+    for (int tick = 0; tick < 3; ++tick) {
+        driver.ClearRequests();
+        clock.Advance(CNIC::MonitorIntervalMs);
+        const std::vector<ndiswire::Request>& sent = driver.Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(OID_802_3_CURRENT_ADDRESS, sent.front().oid) << "tick " << tick;
+        EXPECT_EQ(mx10::OID_STATISTICS, sent.back().oid) << "tick " << tick << ": requests after the unanswered one";
+    }
+}
+
 TEST_F(CNICMX10Test, SwitchingTheRadioOffClearsTheLink)
 {
     CNICMX10 nic;

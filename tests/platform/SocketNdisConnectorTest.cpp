@@ -1,5 +1,6 @@
 // The request library's socket transport against drivers that misbehave: one
-// that takes no connections (a stopped process) and one that answers late.
+// that takes no connections (a stopped process), one that answers late, and
+// one whose device went away under an open connection.
 // The transport runs with a short reply bound; that bound is what is tested.
 #include "TempMachineRoot.h"
 #include "sim/InProcessSimulator.h"
@@ -121,6 +122,23 @@ TEST_F(SocketNdisConnectorTest, OnlyTheLateRequestFailsAndTheNextOneIsAnswered)
     EXPECT_TRUE(Probe());
     EXPECT_TRUE(channel.IsOpen());
     EXPECT_EQ((std::array<std::uint8_t, 6>{0x02, 0x52, 0x58, 0x34, 0x30, 0x0A}), address);
+}
+
+// The driver closing the connection means its device went (unplugged, or
+// restarted and back at once): every request on it fails, the probe included,
+// so the adapter is seen to leave and come back; the probe after reopens.
+TEST_F(SocketNdisConnectorTest, AConnectionTheDriverClosedStaysDeadUntilReopened)
+{
+    simtest::InProcessSimulator simulator;
+    ASSERT_TRUE(Probe());
+    ASSERT_EQ("ok", simtest::InProcessSimulator::Control("unplug"));
+    ASSERT_EQ("ok", simtest::InProcessSimulator::Control("plug"));
+    std::uint8_t status[4] = {};
+    std::uint32_t count = 0;
+    EXPECT_FALSE(channel.MakeRequest(OID_802_11_WEP_STATUS, status, sizeof status, count, true));
+    EXPECT_FALSE(Probe());
+    EXPECT_FALSE(channel.IsOpen());
+    EXPECT_TRUE(Probe());
 }
 
 } // namespace

@@ -56,6 +56,13 @@ protected:
         return simulator.Handle({ndiswire::SetInformation, kConfigurationOid, block.bytes()}).reply;
     }
     void SetRadio(bool on) { simulator.Handle({ndiswire::SetInformation, kRadioOid, Le32(on ? 1 : 0)}); }
+    // The answer of a command that answers at once.
+    std::string Control(const std::string& line)
+    {
+        const sim::ControlAnswer answer = simulator.Execute(line);
+        EXPECT_FALSE(answer.later) << line;
+        return answer.line;
+    }
     hostip::AdapterEntry Entry(const std::string& name = kGuid)
     {
         const auto entries = HostTable();
@@ -124,7 +131,7 @@ TEST_F(HostInterfaceTest, AddressGoesWithTheLinkAndTheSameOneComesBack)
     SetRadio(true);
     ASSERT_EQ(NDIS_STATUS_SUCCESS, Apply(ConfigurationBlock("Harbour")).status);
     EXPECT_EQ("192.168.40.100", Entry().ipAddress);
-    EXPECT_EQ("ok", simulator.Execute("remove-network 02:A0:00:00:00:01"));
+    EXPECT_EQ("ok", Control("remove-network 02:A0:00:00:00:01"));
     EXPECT_EQ("0.0.0.0", Entry().ipAddress);
 }
 
@@ -147,7 +154,10 @@ TEST_F(HostInterfaceTest, StaticAddressTakesEffectWhenTheDeviceRestarts)
     WriteTcpip("DefaultGateway", std::string("10.0.0.1\0", 9));
     EXPECT_TRUE(Entry().dhcpEnabled); // read when the device starts, not before
 
-    EXPECT_EQ("ok", simulator.Execute("restart-device"));
+    sim::ControlAnswer restart = simulator.Execute("restart-device");
+    ASSERT_TRUE(restart.later);
+    EXPECT_EQ(0u, HostTable().count(kGuid)); // away while it restarts
+    EXPECT_EQ("ok", restart.later());
     const hostip::AdapterEntry entry = Entry();
     EXPECT_FALSE(entry.dhcpEnabled);
     EXPECT_EQ("10.1.2.3", entry.ipAddress); // associated from the parameters
@@ -162,12 +172,33 @@ TEST_F(HostInterfaceTest, StaticAddressTakesEffectWhenTheDeviceRestarts)
 
 TEST_F(HostInterfaceTest, UnplugRemovesTheEntryAndPlugBringsItBack)
 {
-    EXPECT_EQ("ok", simulator.Execute("unplug"));
+    EXPECT_EQ("ok", Control("unplug"));
     EXPECT_EQ(0u, HostTable().count(kGuid));
-    EXPECT_EQ("error: the adapter is unplugged", simulator.Execute("restart-device"));
+    EXPECT_EQ("error: the adapter is unplugged", Control("restart-device"));
     WriteAdapterValues({{"ssid", "Harbour"}});
-    EXPECT_EQ("ok", simulator.Execute("plug"));
+    EXPECT_EQ("ok", Control("plug"));
     EXPECT_EQ("192.168.40.100", Entry().ipAddress); // the driver loaded with its parameters
+}
+
+// A device unplugged while it restarts stays out; one plugged in meanwhile is back already.
+TEST_F(HostInterfaceTest, PlugOrUnplugDuringARestartDecidesWhereItEnds)
+{
+    const struct {
+        const char* meanwhile;
+        const char* answer;
+        std::size_t entries;
+    } cases[] = {
+        {"unplug", "error: the adapter was unplugged while it restarted", 0},
+        {"plug", "ok", 1},
+    };
+    for (const auto& c : cases) {
+        sim::ControlAnswer restart = simulator.Execute("restart-device");
+        ASSERT_TRUE(restart.later);
+        EXPECT_EQ("ok", Control(c.meanwhile));
+        EXPECT_EQ(c.answer, restart.later()) << c.meanwhile;
+        EXPECT_EQ(c.entries, HostTable().count(kGuid)) << c.meanwhile;
+        Control("plug");
+    }
 }
 
 TEST(HostInterfaceLifeTest, EntryLeavesWithTheSimulator)

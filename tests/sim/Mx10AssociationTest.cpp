@@ -35,6 +35,8 @@ protected:
         radio.Add(NetworkFrom(R"({"ssid": "Psk-Both", "bssid": "02:A0:00:00:00:07", "channel": 9, "security": "wpa-psk",
                                   "passphrase": "12345678", "cipher": "tkip+aes"})"));
         radio.Add(NetworkFrom(R"({"ssid": "Corp", "bssid": "02:A0:00:00:00:08", "channel": 40, "security": "wpa-8021x"})"));
+        radio.Add(NetworkFrom(R"({"ssid": "Psk-TKIP", "bssid": "02:A0:00:00:00:09", "channel": 2, "security": "wpa-psk",
+                                  "passphrase": "12345678", "cipher": "tkip"})"));
         radio.Add(NetworkFrom(R"({"ssid": "Cell", "bssid": "02:C0:00:00:00:01", "mode": "adhoc", "channel": 3, "band": "b"})"));
         WriteAdapterValues({{"CardCfgId", kCardId}});
     }
@@ -64,6 +66,7 @@ TEST_P(BlockAssociationTest, JoinsOnlyWhatFits)
 
 const Bytes kOpenG{2, 0xA0, 0, 0, 0, 1}, kOpenB{2, 0xA0, 0, 0, 0, 2}, kOpenA{2, 0xA0, 0, 0, 0, 3}, kWep40Ap{2, 0xA0, 0, 0, 0, 4},
     kWep104Ap{2, 0xA0, 0, 0, 0, 5}, kPskAes{2, 0xA0, 0, 0, 0, 6}, kPskBoth{2, 0xA0, 0, 0, 0, 7}, kCorp{2, 0xA0, 0, 0, 0, 8},
+    kPskTkip{2, 0xA0, 0, 0, 0, 9},
     kCell{2, 0xC0, 0, 0, 0, 1}, kNone{};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"WEP network, encryption off", [] { return ConfigurationBlock("Wep40"); }, kNone},
                       BlockCase{"WPA-PSK, AES offered", [] { return ConfigurationBlock("Psk-AES").Wpa(5, 3); }, kPskAes},
                       BlockCase{"WPA-PSK, TKIP not offered", [] { return ConfigurationBlock("Psk-AES").Wpa(5, 5); }, kNone},
+                      BlockCase{"WPA-PSK, AES not offered", [] { return ConfigurationBlock("Psk-TKIP").Wpa(5, 3); }, kNone},
                       BlockCase{"WPA-PSK, TKIP of two offered", [] { return ConfigurationBlock("Psk-Both").Wpa(5, 5); }, kPskBoth},
                       BlockCase{"WPA-PSK network, 802.1X asked", [] { return ConfigurationBlock("Psk-AES").Wpa(4, 3); }, kNone},
                       BlockCase{"WPA-PSK network, WPA off", [] { return ConfigurationBlock("Psk-AES").Wpa(5, 3).Word(440, 0); }, kNone},
@@ -225,6 +229,29 @@ TEST_F(Mx10AssociationTest, RestartJoinsWhatTheParametersName)
     miniport.Restart();
     EXPECT_EQ(kPskBoth, LinkedBssid());
     EXPECT_EQ(sim::kEncryptionAesEnabled, Query32(OID_802_11_WEP_STATUS));
+}
+
+// "EncryptionAlg" 3 stands for WPA as such: the cipher is the network's.
+TEST_F(Mx10AssociationTest, RestartWithWpaTakesTheCipherTheNetworkOffers)
+{
+    const struct {
+        const char* ssid;
+        const char* authType;
+        Bytes joined;
+        std::uint32_t encryption;
+    } cases[] = {
+        {"Psk-TKIP", "5", kPskTkip, sim::kEncryptionTkipEnabled},
+        {"Psk-AES", "5", kPskAes, sim::kEncryptionAesEnabled},
+        {"Psk-Both", "5", kPskBoth, sim::kEncryptionAesEnabled},
+        {"Corp", "4", kCorp, sim::kEncryptionTkipEnabled},
+    };
+    for (const auto& c : cases) {
+        WriteAdapterValues({{"ssid", c.ssid}, {"privacyInvoked", "1"}, {"wpaEnabled", "1"}, {"authType", c.authType},
+                            {"EncryptionAlg", "3"}});
+        miniport.Restart();
+        EXPECT_EQ(c.joined, LinkedBssid()) << c.ssid;
+        EXPECT_EQ(c.encryption, Query32(OID_802_11_WEP_STATUS)) << c.ssid;
+    }
 }
 
 TEST_F(Mx10AssociationTest, RestartStartsTheAdHocCellTheParametersName)

@@ -121,6 +121,21 @@ TEST_F(SimProcessTest, CtlTalksToTheRunningSimulator)
     EXPECT_NE(std::string::npos, usage.err.find("usage: rx40-sim ctl")) << usage.err;
 }
 
+// A stopped simulator takes the connection into its queue and never answers:
+// the command gives up after its bound and says what may be wrong.
+TEST_F(SimProcessTest, CtlToAStoppedSimulatorGivesUpAndSaysSo)
+{
+    Program simulator(WithRoot({"--demo"}));
+    ASSERT_TRUE(simulator.OutputLine());
+    simulator.Signal(SIGSTOP);
+    const Finished status = RunToEnd(WithRoot({"ctl", "status"}));
+    simulator.Signal(SIGCONT);
+    EXPECT_EQ(1, status.code);
+    EXPECT_EQ("rx40-sim: the simulator on " + (root.path() / "run" / "rx40-sim.ctl").string()
+                  + " did not answer within 2000 ms (is it stopped?)\n",
+              status.err);
+}
+
 // Each start sets the service up afresh: stopped unless the scenario says otherwise.
 TEST_F(SimProcessTest, ZeroConfigurationServiceStartsAsTheScenarioSays)
 {
@@ -173,7 +188,7 @@ TEST_F(SimProcessTest, BadScenarioFileIsOneLineNamingTheFile)
 TEST_F(SimProcessTest, WrongCommandLineIsUsage)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"}, {"--demo", "--scenario", "x.json"}, {"--root"},
-                                                  {"ctl"}, {"ctl", "explode"}}) {
+                                                  {"ctl"}, {"ctl", "explode"}, {"--parent-fd", "x"}, {"--parent-fd", "987"}}) {
         const Finished result = RunToEnd(args);
         EXPECT_EQ(2, result.code) << args.front();
         EXPECT_EQ(0u, result.err.find("usage: rx40-sim")) << result.err;

@@ -1,17 +1,23 @@
 // The simulator's sockets in-process: request frames in and reply frames out,
-// order per connection, garbage, unplug and plug, failed and delayed OIDs, and
-// the control socket's answers. The server runs on its own thread; every wait
-// is bounded.
+// order per connection, garbage, unplug and plug, a restart that takes the
+// adapter away, failed and delayed OIDs, the control socket's answers, who may
+// connect, and the parent whose end closing stops the server. The server runs
+// on its own thread; every wait is bounded.
 #include "InProcessSimulator.h"
 #include "TempMachineRoot.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/HostIpTable.h"
 #include "platform/NdisOids.h"
 #include "platform/NdisStatus.h"
 #include "platform/SystemClock.h"
 #include "sim/DemoScenario.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +102,28 @@ TEST_F(SimServerTest, UnplugRemovesTheAdapterUntilPluggedAgain)
     const auto reply = after.ReceiveReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(0u, ReadLe32(reply->data.data())); // the driver came up afresh
+}
+
+TEST_F(SimServerTest, RestartTakesTheAdapterAwayAndAnswersOnceItIsBack)
+{
+    const auto listed = [] {
+        const auto entries = hostip::ReadAdapters();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const hostip::AdapterEntry& entry) { return entry.name == simtest::kDemoAdapterName; });
+    };
+    Socket before(simulator.AdapterSocketPath());
+    ASSERT_TRUE(before.Connected());
+    ASSERT_EQ(1, listed());
+    Socket restart(sim::Simulator::ControlSocketPath());
+    ASSERT_TRUE(restart.SendLine("restart-device"));
+    EXPECT_TRUE(before.ClosedByPeer());
+    EXPECT_FALSE(Socket(simulator.AdapterSocketPath()).Connected());
+    EXPECT_EQ(0, listed());
+    EXPECT_EQ("ok plugged=no networks=7 in-range=7 faults=0", Control("status")); // others are answered meanwhile
+
+    EXPECT_EQ("ok", restart.ReceiveLine().value_or("(no answer)"));
+    EXPECT_TRUE(Socket(simulator.AdapterSocketPath()).Connected());
+    EXPECT_EQ(1, listed());
 }
 
 TEST_F(SimServerTest, DelayedOidDoesNotHoldUpAnotherClient)
@@ -210,6 +238,93 @@ TEST(SimServerStopTest, StoppingRemovesTheSocketFiles)
     }
     EXPECT_FALSE(std::filesystem::exists(adapterSocket));
     EXPECT_FALSE(std::filesystem::exists(sim::Simulator::ControlSocketPath()));
+}
+
+TEST(SimServerSocketTest, SocketsAreTheUsersOwnWhateverTheUmask)
+{
+    TempMachineRoot root;
+    const mode_t previous = umask(0);
+    {
+        simtest::InProcessSimulator running;
+        for (const std::filesystem::path& path : {running.Get().AdapterSocketPath(), sim::Simulator::ControlSocketPath()}) {
+            struct stat status{};
+            ASSERT_EQ(0, stat(path.c_str(), &status)) << path;
+            EXPECT_EQ(0600u, status.st_mode & 0777u) << path;
+        }
+    }
+    umask(previous);
+}
+
+// A server with handlers that answer anything, on sockets of a fresh root.
+class BareServerTest : public ::testing::Test {
+protected:
+    struct AnyRequest : sim::RequestHandler {
+        Outcome Handle(const ndiswire::Request&) override { return {}; }
+    };
+    struct EchoControl : sim::ControlHandler {
+        sim::ControlAnswer Execute(const std::string& line) override { return "ok " + line; }
+    };
+
+    BareServerTest()
+    {
+        std::filesystem::create_directories(MachineRoot::RunDirectory());
+        std::string error;
+        EXPECT_TRUE(server.Start(AdapterSocket(), ControlSocket(), error)) << error;
+    }
+    ~BareServerTest() override
+    {
+        server.Stop();
+        if (running.valid())
+            running.wait();
+    }
+    void Serve() { running = std::async(std::launch::async, [this] { server.Run(); }); }
+    static std::filesystem::path AdapterSocket() { return MachineRoot::RunDirectory() / "bare.sock"; }
+    static std::filesystem::path ControlSocket() { return MachineRoot::RunDirectory() / "bare.ctl"; }
+
+    TempMachineRoot root;
+    AnyRequest requests;
+    EchoControl control;
+    sim::SimServer server{requests, control};
+    std::future<void> running;
+};
+
+// The decision on a client's user is the filter's; a refused client is closed
+// before anything it sends is read.
+TEST_F(BareServerTest, ClientsOfRefusedUsersAreClosedAtOnce)
+{
+    const uid_t self = geteuid();
+    server.FilterPeers([self](uid_t peer) { return peer != self; });
+    Serve();
+    for (const std::filesystem::path& path : {AdapterSocket(), ControlSocket()}) {
+        Socket refused(path);
+        ASSERT_TRUE(refused.Connected());
+        refused.SendLine("status");
+        EXPECT_TRUE(refused.ClosedByPeer()) << path;
+    }
+}
+
+TEST_F(BareServerTest, ClientsOfTheSameUserAreServed)
+{
+    Serve();
+    Socket client(ControlSocket());
+    client.SendLine("status");
+    EXPECT_EQ("ok status", client.ReceiveLine().value_or("(no answer)"));
+}
+
+// The parent holds the pipe's write end; when it goes, so does the server.
+TEST_F(BareServerTest, StopsWhenTheParentsEndCloses)
+{
+    int pipe[2];
+    ASSERT_EQ(0, pipe2(pipe, O_CLOEXEC));
+    server.WatchParent(pipe[0]);
+    Serve();
+    ASSERT_EQ(1, write(pipe[1], "x", 1)); // what the parent writes is no reason to stop
+    Socket client(ControlSocket());
+    client.SendLine("status");
+    EXPECT_EQ("ok status", client.ReceiveLine().value_or("(no answer)"));
+    close(pipe[1]);
+    EXPECT_EQ(std::future_status::ready, running.wait_for(simtest::kAnswerDeadline));
+    close(pipe[0]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -26,6 +27,19 @@ private slots:
         QSignalSpy shown(&first, &InstanceMutex::ShowRequested);
         QVERIFY(InstanceMutex::RequestShow());
         QVERIFY(shown.wait(5000));
+    }
+
+    void theShowSocketIsTheUsersOwnWhateverTheUmask()
+    {
+        TempMachineRoot root;
+        InstanceMutex mutex;
+        QVERIFY(mutex.Acquire());
+        const mode_t previous = umask(0);
+        mutex.Listen();
+        umask(previous);
+        struct stat status{};
+        QCOMPARE(stat(InstanceMutex::ShowSocketPath().c_str(), &status), 0);
+        QCOMPARE(status.st_mode & 0777u, 0600u);
     }
 
     void aSecondInstanceEndsAtOnceWithoutOutput()

@@ -1,6 +1,7 @@
 #include "profiles/CRegistry.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/RegistryTransaction.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,10 +141,13 @@ bool CRegistry::KeyExists(const std::string& path)
     return true;
 }
 
+// One write group: the tree goes at one commit, and a crash part way leaves it whole.
 bool CRegistry::DeleteKey(const std::string& path)
 {
     const Target target = Locate(path);
-    return DeleteTree(target.base, target.below);
+    RegistryTransaction group;
+    const bool deleted = DeleteTree(target.base, target.below);
+    return group.Commit() && deleted;
 }
 
 // Deletes the subkeys from the highest index down, so deleting does not shift

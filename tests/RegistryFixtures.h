@@ -90,37 +90,50 @@ inline std::int64_t KeyCount(const TempMachineRoot& root)
     return count;
 }
 
-enum class Breakage { Garbage, Truncated, Folder };
+enum class Breakage { Garbage, Truncated, Damaged, Folder };
+
+// A sound registry file of 2000 keys in the current user's root.
+inline void WriteSoundRegistry(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+        "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL,"
+        "  fold TEXT NOT NULL, UNIQUE(parent, fold));"
+        "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
+        "  type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold));"
+        "INSERT INTO keys(id, parent, name, fold) VALUES (1, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
+        "  (2, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE');"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        "  INSERT INTO keys(parent, name, fold) SELECT 1, 'Key' || i, 'KEY' || i FROM n;",
+        nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
 
 // Puts a registry file in the root that cannot be read as one: a file of
-// garbage, a sound registry of 2000 keys cut to half its length (its first
-// page whole), or a folder in its place.
+// garbage, a sound registry cut to half its length or with one page in its
+// middle overwritten (its first page whole), or a folder in its place.
 inline void BreakRegistryFile(const TempMachineRoot& root, Breakage breakage)
 {
+    constexpr std::size_t PageSize = 4096;
     const std::filesystem::path file = RegistryFile(root);
     std::filesystem::remove_all(file);
     switch (breakage) {
     case Breakage::Garbage:
-        std::ofstream(file) << std::string(4096, 'x');
+        std::ofstream(file) << std::string(PageSize, 'x');
         break;
     case Breakage::Folder:
         std::filesystem::create_directory(file);
         break;
-    case Breakage::Truncated: {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
-        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
-            "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL,"
-            "  fold TEXT NOT NULL, UNIQUE(parent, fold));"
-            "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
-            "  type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold));"
-            "INSERT INTO keys(id, parent, name, fold) VALUES (1, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
-            "  (2, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE');"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-            "  INSERT INTO keys(parent, name, fold) SELECT 1, 'Key' || i, 'KEY' || i FROM n;",
-            nullptr, nullptr, nullptr));
-        sqlite3_close(db);
+    case Breakage::Truncated:
+        WriteSoundRegistry(file);
         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+        break;
+    case Breakage::Damaged: {
+        WriteSoundRegistry(file);
+        std::fstream pages(file, std::ios::in | std::ios::out | std::ios::binary);
+        pages.seekp(static_cast<std::streamoff>(std::filesystem::file_size(file) / PageSize / 2 * PageSize));
+        pages << std::string(PageSize, 'x');
         break;
     }
     }

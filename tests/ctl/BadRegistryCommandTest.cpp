@@ -42,6 +42,7 @@ TEST(BadRegistryCommandTest, AFileThatDoesNotReadStopsEveryCommandWithOneLine)
     const std::pair<Breakage, std::string> cases[] = {
         {Breakage::Garbage, "not a database"},
         {Breakage::Truncated, "damaged (not a valid database)"},
+        {Breakage::Damaged, "damaged (not a valid database)"},
         {Breakage::Folder, "a folder, not a file"},
     };
     for (const auto& [breakage, cause] : cases) {

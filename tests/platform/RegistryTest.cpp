@@ -405,6 +405,7 @@ TEST(RegistryFaultTest, TheCheckNamesTheFileAndTheCause)
     const std::pair<Breakage, std::string> cases[] = {
         {Breakage::Garbage, "not a database"},
         {Breakage::Truncated, "damaged"},
+        {Breakage::Damaged, "damaged"},
         {Breakage::Folder, "a folder, not a file"},
     };
     for (const auto& [breakage, cause] : cases) {

@@ -267,8 +267,8 @@ TEST_F(RegCommandTest, ATreeOfAnyDepthIsListedExportedAndDeleted)
         exported << std::ifstream(file).rdbuf();
         EXPECT_NE(std::string::npos, exported.str().find("\n[" + bottom + "]\n\"bottom\"=\"x\"\n"));
 
-        const std::string belowBottom = bottom.substr(0, bottom.size() - 2); // deeper than keys may be made
-        std::ofstream(File("remove.reg")) << "REGEDIT4\n\n[-" << belowBottom << "]\n";
+        const std::string bottomParent = bottom.substr(0, bottom.size() - 2); // deeper than keys may be made
+        std::ofstream(File("remove.reg")) << "REGEDIT4\n\n[-" << bottomParent << "]\n";
         EXPECT_EQ(0, Reg({"import", File("remove.reg")}).code);
         EXPECT_EQ(0, Reg({"delete", "HKCU\\Deep", "/f"}).code);
     });

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 
@@ -25,16 +27,21 @@ private:
     mode_t saved_;
 };
 
-mode_t ModeOf(const std::filesystem::path& path)
+// The permission bits in octal, "missing" when there is no such file.
+std::string ModeOf(const std::filesystem::path& path)
 {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+    if (stat(path.c_str(), &status) != 0)
+        return "missing";
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", status.st_mode & 07777);
+    return octal;
 }
 
-const std::pair<const char*, mode_t> ExpectedModes[] = {
-    {"", 0700},           {"run", 0700},         {"certs", 0700},           {"certs/MY", 0700},
-    {"certs/ROOT", 0700}, {"system32", 0755},    {"registry.db", 0600},     {"registry.db-wal", 0600},
-    {"registry.db-shm", 0600},
+const std::pair<const char*, const char*> ExpectedModes[] = {
+    {"", "700"},           {"run", "700"},      {"certs", "700"},       {"certs/MY", "700"},
+    {"certs/ROOT", "700"}, {"system32", "755"}, {"registry.db", "600"}, {"registry.db-wal", "600"},
+    {"registry.db-shm", "600"},
 };
 
 // Writes a value, so the database and its -wal and -shm files exist.
@@ -66,7 +73,7 @@ TEST(MachineRootModesTest, AnExistingRootLosesOtherUsersPermissions)
     TempMachineRoot root;
     TouchRegistry();
     for (const auto& [path, mode] : ExpectedModes)
-        ASSERT_EQ(0, chmod((root.path() / path).c_str(), mode | 0077)) << path;
+        ASSERT_EQ(0, chmod((root.path() / path).c_str(), static_cast<mode_t>(std::stoi(mode, nullptr, 8)) | 0077)) << path;
     MachineRoot::Use(root.path());
     TouchRegistry(); // opens the database afresh
     ExpectModes(root);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The whole program: the command name, then its words.
+int RunRx40ctl(const std::vector<std::string>& args);
+
 int RunWepKeyCommand(const std::vector<std::string>& args);
 int RunProtectCommand(const std::vector<std::string>& args);
 int RunUnprotectCommand(const std::vector<std::string>& args);

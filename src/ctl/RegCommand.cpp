@@ -198,31 +198,72 @@ RootedPath Child(const RootedPath& parent, const std::string& name)
     return child;
 }
 
+// Visits a key and every key below it, each key before its subkeys, without
+// recursion: one open key per level, each subkey opened from its parent and its
+// path grown from its parent's, so a walk costs in proportion to what it lists.
+template <typename Visit>
+void WalkTree(const RootedPath& top, HKEY topKey, Visit visit)
+{
+    struct Level {
+        HKEY key; // closed when its level ends, except the caller's topKey
+        std::vector<std::string> names;
+        std::size_t next;
+        std::size_t pathLength;
+    };
+    RootedPath path = top;
+    visit(path, topKey);
+    std::vector<Level> levels;
+    levels.push_back({topKey, SubkeysOf(topKey), 0, path.below.size()});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.names.size()) {
+            if (level.key != topKey)
+                RegCloseKey(level.key);
+            levels.pop_back();
+            continue;
+        }
+        const std::string& name = level.names[level.next++];
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(level.key, name.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS)
+            continue;
+        path.below.resize(level.pathLength);
+        path.below += (path.below.empty() ? "" : "\\") + name;
+        visit(path, child);
+        levels.push_back({child, SubkeysOf(child), 0, path.below.size()});
+    }
+}
+
 void PrintValue(const RegValue& value)
 {
     std::printf("    %s    %s    %s\n", value.name.empty() ? "(Default)" : value.name.c_str(),
                 TypeName(value.type).c_str(), DataAsText(value.type, value.data).c_str());
 }
 
-// One key's listing: its path and values; with recurse, each subkey's listing after it.
-void PrintTree(const RootedPath& path, HKEY key, bool recurse)
+// A key's path and values; true when it has values.
+bool PrintKeyAndValues(const RootedPath& path, HKEY key)
 {
     std::printf("%s\n", path.Display().c_str());
     const std::vector<RegValue> values = ValuesOf(key);
     for (const RegValue& value : values)
         PrintValue(value);
-    if (!values.empty() || recurse)
-        std::printf("\n");
-    for (const std::string& name : SubkeysOf(key)) {
-        const RootedPath child = Child(path, name);
-        if (!recurse) {
-            std::printf("%s\n", child.Display().c_str());
-            continue;
-        }
-        Key sub;
-        if (sub.Open(child, KEY_READ) == ERROR_SUCCESS)
-            PrintTree(child, sub.handle(), true);
+    return !values.empty();
+}
+
+// One key's listing: its path, values and subkeys' paths; with recurse, the
+// listing of every key below it in place of the subkeys' paths.
+void PrintTree(const RootedPath& path, HKEY key, bool recurse)
+{
+    if (recurse) {
+        WalkTree(path, key, [](const RootedPath& at, HKEY atKey) {
+            PrintKeyAndValues(at, atKey);
+            std::printf("\n");
+        });
+        return;
     }
+    if (PrintKeyAndValues(path, key))
+        std::printf("\n");
+    for (const std::string& name : SubkeysOf(key))
+        std::printf("%s\n", Child(path, name).Display().c_str());
 }
 
 int Query(const RootedPath& path, const Switches& s)
@@ -264,6 +305,8 @@ int Add(const RootedPath& path, const Switches& s)
     std::string error;
     if (!DataFromText(type, s.data, data, error))
         return Error("ERROR: " + error);
+    if (KeyPathDepth(path.below) > MaxKeyDepth)
+        return Error("ERROR: Cannot create a key more than " + std::to_string(MaxKeyDepth) + " levels deep.");
     Key key;
     if (key.Create(path) != ERROR_SUCCESS)
         return Error("ERROR: Cannot create the key " + path.Display() + ".");
@@ -327,17 +370,6 @@ int Delete(const RootedPath& path, const Switches& s)
     return 0;
 }
 
-void CollectTree(const RootedPath& path, HKEY key, std::vector<RegFileKey>& keys)
-{
-    keys.push_back({path, false, ValuesOf(key), {}});
-    for (const std::string& name : SubkeysOf(key)) {
-        Key sub;
-        const RootedPath child = Child(path, name);
-        if (sub.Open(child, KEY_READ) == ERROR_SUCCESS)
-            CollectTree(child, sub.handle(), keys);
-    }
-}
-
 int Export(const RootedPath& path, const std::string& file, const Switches& s)
 {
     Key key;
@@ -346,7 +378,7 @@ int Export(const RootedPath& path, const std::string& file, const Switches& s)
     if (std::ifstream(file) && !s.overwriteFile && !Confirm("File " + file + " already exists. Overwrite"))
         return Error("The operation was cancelled.");
     std::vector<RegFileKey> keys;
-    CollectTree(path, key.handle(), keys);
+    WalkTree(path, key.handle(), [&keys](const RootedPath& at, HKEY atKey) { keys.push_back({at, false, ValuesOf(atKey), {}, 0}); });
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << FormatRegFile(keys);
     if (!out.flush())
@@ -388,7 +420,8 @@ int Import(const std::string& file)
     RegistryTransaction group;
     for (const RegFileKey& key : keys)
         if (!ApplyKey(key))
-            return Error("ERROR: Cannot write " + key.path.Display() + "; nothing was imported.");
+            return Error("ERROR: " + file + ": line " + std::to_string(key.line) + ": cannot write "
+                         + key.path.Display() + "; nothing was imported.");
     if (!group.Commit())
         return Error("ERROR: The registry refused the import; nothing was imported.");
     std::printf("%s\n", Done);

@@ -62,6 +62,15 @@ bool BytesFromHex(const std::string& text, bool commas, std::vector<BYTE>& data)
     return true;
 }
 
+// One to eight hexadecimal digits: a number that fits 32 bits.
+bool Hex32(const std::string& digits, std::uint32_t& value)
+{
+    if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), [](char c) { return HexNibble(c) >= 0; }))
+        return false;
+    value = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
+    return true;
+}
+
 std::vector<BYTE> DwordBytes(std::uint32_t value)
 {
     std::vector<BYTE> data(4);
@@ -147,11 +156,11 @@ bool ParseData(const std::string& text, RegValue& value, bool& remove)
         return true;
     }
     if (text.rfind("dword:", 0) == 0) {
-        const std::string digits = text.substr(6);
-        if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), [](char c) { return HexNibble(c) >= 0; }))
+        std::uint32_t number = 0;
+        if (!Hex32(text.substr(6), number))
             return false;
         value.type = REG_DWORD;
-        value.data = DwordBytes(static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
+        value.data = DwordBytes(number);
         return true;
     }
     std::size_t colon = text.find(':');
@@ -161,10 +170,7 @@ bool ParseData(const std::string& text, RegValue& value, bool& remove)
     if (kind == "hex") {
         value.type = REG_BINARY;
     } else if (kind.size() > 5 && kind.rfind("hex(", 0) == 0 && kind.back() == ')') {
-        char* end = nullptr;
-        const std::string number = kind.substr(4, kind.size() - 5);
-        value.type = static_cast<DWORD>(std::strtoul(number.c_str(), &end, 16));
-        if (*end)
+        if (!Hex32(kind.substr(4, kind.size() - 5), value.type))
             return false;
     } else {
         return false;
@@ -180,8 +186,9 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// Joins continuation lines: hex data goes on in the next line after a trailing backslash.
-std::vector<std::pair<int, std::string>> LogicalLines(const std::string& text)
+// Joins continuation lines: hex data goes on in the next line after a trailing
+// backslash. dangling: the number of a last line that ends in one, else 0.
+std::vector<std::pair<int, std::string>> LogicalLines(const std::string& text, int& dangling)
 {
     std::vector<std::pair<int, std::string>> lines;
     std::istringstream in(text);
@@ -200,6 +207,7 @@ std::vector<std::pair<int, std::string>> LogicalLines(const std::string& text)
             lines.emplace_back(number, line);
         continuing = continues;
     }
+    dangling = continuing ? number : 0;
     return lines;
 }
 
@@ -370,7 +378,8 @@ bool ParseRegFile(const std::string& text, std::vector<RegFileKey>& keys, std::s
 {
     keys.clear();
     bool header = false;
-    for (const auto& [number, line] : LogicalLines(text)) {
+    int dangling = 0;
+    for (const auto& [number, line] : LogicalLines(text, dangling)) {
         const auto fail = [&, number = number](const std::string& what) {
             error = "line " + std::to_string(number) + ": " + what;
             return false;
@@ -393,6 +402,9 @@ bool ParseRegFile(const std::string& text, std::vector<RegFileKey>& keys, std::s
                 path.erase(0, 1);
             if (!ParseRootedPath(path, key.path))
                 return fail("unknown root key in [" + path + "]");
+            if (!key.remove && KeyPathDepth(key.path.below) > MaxKeyDepth)
+                return fail("the key is more than " + std::to_string(MaxKeyDepth) + " levels deep");
+            key.line = number;
             keys.push_back(std::move(key));
             continue;
         }
@@ -405,5 +417,7 @@ bool ParseRegFile(const std::string& text, std::vector<RegFileKey>& keys, std::s
     }
     if (!header)
         return (error = "line 1: not a registry file (it must begin with REGEDIT4)", false);
+    if (dangling)
+        return (error = "line " + std::to_string(dangling) + ": the value goes on past the end of the file", false);
     return true;
 }

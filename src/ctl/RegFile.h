@@ -36,8 +36,10 @@ struct RegFileKey {
     bool remove = false;            // [-KEY]
     std::vector<RegValue> values;   // in file order
     std::vector<std::string> removedValues; // "name"=-
+    int line = 0;                           // of its [key] line in the file read
 };
 
 std::string FormatRegFile(const std::vector<RegFileKey>& keys);
-// Parses a whole REGEDIT4 file; false with "line N: what" in error.
+// Parses a whole REGEDIT4 file; false with "line N: what" in error. A key to
+// create may be at most MaxKeyDepth levels deep; numbers must fit 32 bits.
 bool ParseRegFile(const std::string& text, std::vector<RegFileKey>& keys, std::string& error);

@@ -1,11 +1,30 @@
 #include "platform/MachineRoot.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
+
+constexpr mode_t PrivateFolderMode = 0700;
+constexpr mode_t SharedFolderMode = 0755;
+
+// The folders of a machine root and their modes: what holds the registry,
+// certificates and sockets is the owner's alone.
+struct Folder {
+    const char* path;
+    mode_t mode;
+};
+constexpr Folder Layout[] = {
+    {"", PrivateFolderMode},           {"system32", SharedFolderMode},    {"system32/drivers", SharedFolderMode},
+    {"certs", PrivateFolderMode},      {"certs/MY", PrivateFolderMode},   {"certs/ROOT", PrivateFolderMode},
+    {"run", PrivateFolderMode},
+};
 
 std::mutex rootMutex;
 std::filesystem::path rootPath;
@@ -21,14 +40,29 @@ std::filesystem::path RootFromEnvironment()
     return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "rx40";
 }
 
+// Makes a folder with exactly the given mode whatever the umask; a folder that
+// exists and belongs to this user loses the permissions the mode does not give.
+bool MakeFolder(const std::filesystem::path& folder, mode_t mode)
+{
+    if (mkdir(folder.c_str(), mode) == 0)
+        return chmod(folder.c_str(), mode) == 0;
+    struct stat status {};
+    if (errno != EEXIST || stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    const mode_t current = status.st_mode & 0777;
+    if (status.st_uid == geteuid() && (current & ~mode))
+        chmod(folder.c_str(), current & mode);
+    return true;
+}
+
 void CreateLayout(const std::filesystem::path& root)
 {
-    for (const char* sub : {"system32/drivers", "certs/MY", "certs/ROOT", "run"}) {
-        std::error_code error;
-        std::filesystem::create_directories(root / sub, error);
-        if (error)
-            std::fprintf(stderr, "rx40: cannot create %s: %s\n", (root / sub).c_str(),
-                         error.message().c_str());
+    std::error_code ignored;
+    std::filesystem::create_directories(root.parent_path(), ignored);
+    for (const Folder& folder : Layout) {
+        const std::filesystem::path path = *folder.path ? root / folder.path : root;
+        if (!MakeFolder(path, folder.mode))
+            std::fprintf(stderr, "rx40: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
     }
 }
 

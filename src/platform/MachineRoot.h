@@ -1,6 +1,7 @@
 // The folder that plays the machine: registry database, system directory,
 // certificate stores and run-time sockets. Taken from RX40_ROOT, else
-// $XDG_DATA_HOME/rx40, else ~/.local/share/rx40; created on first use.
+// $XDG_DATA_HOME/rx40, else ~/.local/share/rx40; created on first use, the
+// root, certs/ and run/ readable by their owner only (tightened if they exist).
 #pragma once
 #include <filesystem>
 #include <string>

@@ -8,10 +8,10 @@
 
 namespace {
 
-using KeyId = RegistryDatabase::KeyId;
+using Place = RegistryDatabase::Place;
 
 struct OpenKey {
-    KeyId id;
+    Place place;
     REGSAM access;
 };
 
@@ -26,11 +26,11 @@ std::uintptr_t HandleValue(HKEY key) { return reinterpret_cast<std::uintptr_t>(k
 bool Resolve(HKEY key, OpenKey& open)
 {
     if (key == HKEY_CURRENT_USER) {
-        open = {RegistryDatabase::CurrentUserRoot, KEY_ALL_ACCESS};
+        open = {{RegistryDatabase::CurrentUserRoot, 0}, KEY_ALL_ACCESS};
         return true;
     }
     if (key == HKEY_LOCAL_MACHINE) {
-        open = {RegistryDatabase::LocalMachineRoot, KEY_ALL_ACCESS};
+        open = {{RegistryDatabase::LocalMachineRoot, 0}, KEY_ALL_ACCESS};
         return true;
     }
     const auto found = openKeys.find(HandleValue(key));
@@ -40,11 +40,11 @@ bool Resolve(HKEY key, OpenKey& open)
     return true;
 }
 
-HKEY NewHandle(KeyId id, REGSAM access)
+HKEY NewHandle(Place place, REGSAM access)
 {
     const std::uintptr_t value = nextHandle;
     nextHandle += 4;
-    openKeys.emplace(value, OpenKey{id, access});
+    openKeys.emplace(value, OpenKey{place, access});
     return reinterpret_cast<HKEY>(value);
 }
 
@@ -97,15 +97,17 @@ LONG OnKey(HKEY key, REGSAM rights, Call call)
 
 } // namespace
 
+std::size_t KeyPathDepth(std::string_view path) { return RegistryDatabase::SplitPath(path).size(); }
+
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     return OnKey(key, 0, [&](const OpenKey& parent) -> LONG {
-        KeyId id = 0;
-        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), false, id);
+        Place place;
+        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.place, OrEmpty(subKey), false, place);
         if (opened == ERROR_SUCCESS)
-            *result = NewHandle(id, access);
+            *result = NewHandle(place, access);
         return opened;
     });
 }
@@ -116,12 +118,12 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, RE
     if (!result)
         return ERROR_INVALID_PARAMETER;
     return OnKey(key, KEY_CREATE_SUB_KEY, [&](const OpenKey& parent) -> LONG {
-        KeyId id = 0;
+        Place place;
         bool created = false;
-        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.id, OrEmpty(subKey), true, id, &created);
+        const LONG opened = RegistryDatabase::Instance().OpenPath(parent.place, OrEmpty(subKey), true, place, &created);
         if (opened != ERROR_SUCCESS)
             return opened;
-        *result = NewHandle(id, access);
+        *result = NewHandle(place, access);
         if (disposition)
             *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         return ERROR_SUCCESS;
@@ -140,7 +142,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
 {
     return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
         RegistryDatabase::Value value;
-        const LONG found = RegistryDatabase::Instance().QueryValue(open.id, OrEmpty(name), value);
+        const LONG found = RegistryDatabase::Instance().QueryValue(open.place.id, OrEmpty(name), value);
         if (found != ERROR_SUCCESS)
             return found;
         if (type)
@@ -154,14 +156,14 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
     return OnKey(key, KEY_SET_VALUE, [&](const OpenKey& open) -> LONG {
         if (!data && size)
             return ERROR_INVALID_PARAMETER;
-        return RegistryDatabase::Instance().SetValue(open.id, OrEmpty(name), type, data, size);
+        return RegistryDatabase::Instance().SetValue(open.place.id, OrEmpty(name), type, data, size);
     });
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name)
 {
     return OnKey(key, KEY_SET_VALUE, [&](const OpenKey& open) -> LONG {
-        return RegistryDatabase::Instance().DeleteValue(open.id, OrEmpty(name));
+        return RegistryDatabase::Instance().DeleteValue(open.place.id, OrEmpty(name));
     });
 }
 
@@ -169,14 +171,14 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey)
 {
     if (!subKey || !*subKey)
         return ERROR_INVALID_PARAMETER;
-    return OnKey(key, 0, [&](const OpenKey& parent) { return RegistryDatabase::Instance().DeleteKey(parent.id, subKey); });
+    return OnKey(key, 0, [&](const OpenKey& parent) { return RegistryDatabase::Instance().DeleteKey(parent.place.id, subKey); });
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char*, DWORD*, void*)
 {
     return OnKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const OpenKey& open) -> LONG {
         std::string found;
-        const LONG listed = RegistryDatabase::Instance().EnumKey(open.id, index, found);
+        const LONG listed = RegistryDatabase::Instance().EnumKey(open.place.id, index, found);
         return listed == ERROR_SUCCESS ? CopyName(found, name, nameLength) : listed;
     });
 }
@@ -186,7 +188,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
 {
     return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
         RegistryDatabase::Value value;
-        const LONG listed = RegistryDatabase::Instance().EnumValue(open.id, index, value);
+        const LONG listed = RegistryDatabase::Instance().EnumValue(open.place.id, index, value);
         if (listed != ERROR_SUCCESS)
             return listed;
         if (const LONG copied = CopyName(value.name, name, nameLength); copied != ERROR_SUCCESS)
@@ -203,7 +205,7 @@ LONG RegQueryInfoKeyA(HKEY key, char*, DWORD* classLength, DWORD*, DWORD* subKey
 {
     return OnKey(key, KEY_QUERY_VALUE, [&](const OpenKey& open) -> LONG {
         RegistryDatabase::KeyInfo info;
-        const LONG queried = RegistryDatabase::Instance().QueryInfo(open.id, info);
+        const LONG queried = RegistryDatabase::Instance().QueryInfo(open.place.id, info);
         if (queried != ERROR_SUCCESS)
             return queried;
         for (DWORD* unused : {classLength, maxClassLength, securityDescriptor})

@@ -6,6 +6,9 @@
 #pragma once
 #include "platform/Win32Types.h"
 
+#include <cstddef>
+#include <string_view>
+
 struct HKEY__;
 using HKEY = HKEY__*;
 using PHKEY = HKEY*;
@@ -30,6 +33,12 @@ constexpr REGSAM KEY_NOTIFY = 0x0010;
 constexpr REGSAM KEY_READ = 0x20019;
 constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+// Keys nest at most this many levels below a root: creating a deeper one fails
+// with ERROR_INVALID_PARAMETER (an existing deeper key still opens and deletes).
+constexpr std::size_t MaxKeyDepth = 512;
+// How many levels a backslash-separated key path goes down (empty names skipped).
+std::size_t KeyPathDepth(std::string_view path);
 
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;

@@ -1,18 +1,28 @@
 #include "platform/RegistryDatabase.h"
 
 #include "platform/MachineRoot.h"
+#include "platform/Registry.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t MaxKeyNameLength = 255;
 constexpr std::size_t MaxValueNameLength = 16383;
 
+constexpr mode_t OwnerOnlyFileMode = 0600;
+constexpr int SchemaTableCount = 2;
+
 int busyTimeoutMs = 5000;
+bool printFaults = true;
 std::function<void()> writeHook;
 
 std::string Fold(std::string_view name)
@@ -24,21 +34,8 @@ std::string Fold(std::string_view name)
     return folded;
 }
 
-// Splits "A\B\C" into its names; empty names (doubled or trailing backslashes) are skipped.
-std::vector<std::string_view> SplitPath(std::string_view path)
-{
-    std::vector<std::string_view> names;
-    while (!path.empty()) {
-        const std::size_t cut = path.find('\\');
-        const std::string_view name = path.substr(0, cut);
-        if (!name.empty())
-            names.push_back(name);
-        if (cut == std::string_view::npos)
-            break;
-        path.remove_prefix(cut + 1);
-    }
-    return names;
-}
+const char* const SchemaTablesSql =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')";
 
 const char* const Schema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -69,6 +66,53 @@ const char* const StatementText[] = {
     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
     "  coalesce(max(length(data)), 0) FROM vals WHERE key = ?1",
 };
+
+// Takes group and other permission bits off a file or folder the process owns.
+void RestrictToOwner(const std::string& path, mode_t allowed)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0777 & ~allowed))
+        chmod(path.c_str(), status.st_mode & 0777 & allowed);
+}
+
+// The database file is created readable by its owner only, whatever the umask;
+// the database engine gives its -wal and -shm files the same mode. Files made
+// before keep their contents and lose the other users' permissions.
+void PrepareFiles(const std::string& file)
+{
+    const int created = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnlyFileMode);
+    if (created >= 0) {
+        fchmod(created, OwnerOnlyFileMode);
+        close(created);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        RestrictToOwner(file + suffix, OwnerOnlyFileMode);
+}
+
+const char* const Damaged = "damaged (not a valid database)";
+
+// What a failed database call means, in plain words.
+std::string Cause(sqlite3* db)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "locked by another process";
+    case SQLITE_NOTADB: return "not a database";
+    case SQLITE_CORRUPT: return Damaged;
+    case SQLITE_READONLY: return "read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "permission denied";
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (systemError == EISDIR)
+            return "a folder, not a file";
+        return std::string("cannot be read or written") + (systemError ? ": " + std::string(std::strerror(systemError)) : "");
+    default: return sqlite3_errstr(code);
+    }
+}
 
 } // namespace
 
@@ -146,12 +190,26 @@ std::recursive_mutex& RegistryDatabase::Mutex()
     return mutex;
 }
 
+std::vector<std::string_view> RegistryDatabase::SplitPath(std::string_view path)
+{
+    std::vector<std::string_view> names;
+    while (!path.empty()) {
+        const std::size_t cut = path.find('\\');
+        const std::string_view name = path.substr(0, cut);
+        if (!name.empty())
+            names.push_back(name);
+        if (cut == std::string_view::npos)
+            break;
+        path.remove_prefix(cut + 1);
+    }
+    return names;
+}
+
 void RegistryDatabase::SetBusyTimeout(int milliseconds)
 {
     std::lock_guard lock(Mutex());
     busyTimeoutMs = milliseconds;
-    if (Instance().db_)
-        sqlite3_busy_timeout(Instance().db_, milliseconds);
+    Instance().WaitForLocks(true);
 }
 
 void RegistryDatabase::SetWriteHook(std::function<void()> hook)
@@ -160,16 +218,85 @@ void RegistryDatabase::SetWriteHook(std::function<void()> hook)
     writeHook = std::move(hook);
 }
 
+void RegistryDatabase::SetPrintFaults(bool print)
+{
+    std::lock_guard lock(Mutex());
+    printFaults = print;
+}
+
+std::string RegistryDatabase::Fault() const
+{
+    std::lock_guard lock(Mutex());
+    return fault_;
+}
+
+std::string RegistryDatabase::WriteRefusal() const
+{
+    std::lock_guard lock(Mutex());
+    return refusal_;
+}
+
+void RegistryDatabase::ClearFault()
+{
+    std::lock_guard lock(Mutex());
+    fault_.clear();
+    refusal_.clear();
+}
+
+bool RegistryDatabase::Check()
+{
+    std::lock_guard lock(Mutex());
+    return EnsureOpen() && Intact();
+}
+
+// Reads every page and checks the structure, so a truncated or damaged file
+// shows before a caller relies on it rather than part way through.
+bool RegistryDatabase::Intact()
+{
+    Statement check(db_, "PRAGMA quick_check(1)");
+    if (!check.Valid() || check.Step() != SQLITE_ROW) {
+        Fail("check");
+        return false;
+    }
+    if (check.Text(0) == "ok")
+        return true;
+    Record("check", Damaged, false);
+    return false;
+}
+
 RegistryDatabase::~RegistryDatabase() { CloseFile(); }
+
+// A lock another process held past the busy timeout is likely to stay: until a
+// write gets the lock again, calls do not wait for it.
+void RegistryDatabase::WaitForLocks(bool wait)
+{
+    lockedOut_ = !wait;
+    if (db_)
+        sqlite3_busy_timeout(db_, wait ? busyTimeoutMs : 0);
+}
 
 LONG RegistryDatabase::Fail(const char* what)
 {
-    std::string message = file_ + ": " + what + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+    const int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
+    if (code == SQLITE_BUSY)
+        WaitForLocks(false);
+    Record(what, Cause(db_), code == SQLITE_READONLY);
+    return ERROR_BADDB;
+}
+
+void RegistryDatabase::Record(const char* what, const std::string& cause, bool refusal)
+{
+    std::string& first = refusal ? refusal_ : fault_;
+    if (first.empty())
+        first = file_ + ": " + cause;
+    if (groupOpen_)
+        groupFailed_ = true; // what the group did so far must not land without this part
+    std::string message = file_ + ": " + what + ": " + cause;
     if (message != lastError_) {
-        std::fprintf(stderr, "rx40: registry: %s\n", message.c_str());
+        if (printFaults)
+            std::fprintf(stderr, "rx40: registry: %s\n", message.c_str());
         lastError_ = std::move(message);
     }
-    return ERROR_BADDB;
 }
 
 bool RegistryDatabase::EnsureOpen()
@@ -177,35 +304,66 @@ bool RegistryDatabase::EnsureOpen()
     const unsigned generation = MachineRoot::Generation();
     if (db_ && generation == generation_)
         return true;
+    if (generation != generation_) {
+        ClearFault();
+        lockedOut_ = false;
+    }
     CloseFile();
     file_ = MachineRoot::RegistryFile().string();
     generation_ = MachineRoot::Generation();
     return OpenFile();
 }
 
+// Reads the layout first and writes it only into a database that lacks it, so
+// opening needs no write lock and works on a read-only file.
 bool RegistryDatabase::OpenFile()
 {
+    PrepareFiles(file_);
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         Fail("open");
         CloseFile();
         return false;
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
-    if (Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") != ERROR_SUCCESS
-        || Execute(Schema) != ERROR_SUCCESS) {
+    sqlite3_busy_timeout(db_, lockedOut_ ? 0 : busyTimeoutMs);
+    const int tables = SchemaTables();
+    if (tables < 0 || (tables < SchemaTableCount && !CreateSchema())
+        || Execute("PRAGMA synchronous=NORMAL", "open") != ERROR_SUCCESS) {
         CloseFile();
         return false;
     }
     for (const char* sql : StatementText) {
         statements_.push_back(std::make_unique<Statement>(db_, sql));
         if (!statements_.back()->Valid()) {
-            Fail("prepare");
+            Fail("read the layout");
             CloseFile();
             return false;
         }
     }
     lastError_.clear();
     return true;
+}
+
+// How many of the registry's tables the database has; -1 when it cannot be read.
+int RegistryDatabase::SchemaTables()
+{
+    Statement count(db_, SchemaTablesSql);
+    if (!count.Valid() || count.Step() != SQLITE_ROW) {
+        Fail("read the layout");
+        return -1;
+    }
+    return static_cast<int>(count.Integer(0));
+}
+
+bool RegistryDatabase::CreateSchema()
+{
+    if (Execute("PRAGMA journal_mode=WAL", "create the layout") != ERROR_SUCCESS
+        || Execute("BEGIN IMMEDIATE", "create the layout") != ERROR_SUCCESS)
+        return false;
+    if (Execute(Schema, "create the layout") != ERROR_SUCCESS) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return Execute("COMMIT", "create the layout") == ERROR_SUCCESS;
 }
 
 void RegistryDatabase::CloseFile()
@@ -216,14 +374,22 @@ void RegistryDatabase::CloseFile()
     db_ = nullptr;
 }
 
-LONG RegistryDatabase::Execute(const char* sql)
+LONG RegistryDatabase::Execute(const char* sql, const char* what)
 {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? ERROR_SUCCESS : Fail(sql);
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? ERROR_SUCCESS : Fail(what);
 }
 
 RegistryDatabase::Statement& RegistryDatabase::Prepared(StatementId id) { return *statements_[id]; }
 
 bool RegistryDatabase::InGroup() const { return sqlite3_get_autocommit(db_) == 0; }
+
+LONG RegistryDatabase::BeginWrite()
+{
+    const LONG begun = Execute("BEGIN IMMEDIATE", "begin a change");
+    if (begun == ERROR_SUCCESS && lockedOut_)
+        WaitForLocks(true);
+    return begun;
+}
 
 LONG RegistryDatabase::WithWriteTransaction(const std::function<LONG()>& body)
 {
@@ -233,14 +399,14 @@ LONG RegistryDatabase::WithWriteTransaction(const std::function<LONG()>& body)
         writeHook();
     if (InGroup())
         return body();
-    if (const LONG begun = Execute("BEGIN IMMEDIATE"); begun != ERROR_SUCCESS)
+    if (const LONG begun = BeginWrite(); begun != ERROR_SUCCESS)
         return begun;
     const LONG result = body();
     if (result != ERROR_SUCCESS) {
-        Execute("ROLLBACK");
+        Execute("ROLLBACK", "undo a change");
         return result;
     }
-    return Execute("COMMIT");
+    return Execute("COMMIT", "save a change");
 }
 
 LONG RegistryDatabase::FindChild(KeyId parent, std::string_view name, KeyId& child)
@@ -277,15 +443,18 @@ LONG RegistryDatabase::KeyAlive(KeyId key)
     }
 }
 
-LONG RegistryDatabase::WalkPath(KeyId base, const std::vector<std::string_view>& names, bool create,
-                                KeyId& key, bool* created)
+LONG RegistryDatabase::WalkPath(Place base, const std::vector<std::string_view>& names, bool create,
+                                Place& key, bool* created)
 {
-    KeyId current = base;
+    Place current = base;
     bool made = false;
     for (std::string_view name : names) {
-        LONG found = FindChild(current, name, current);
+        ++current.depth;
+        LONG found = FindChild(current.id, name, current.id);
         if (found == ERROR_FILE_NOT_FOUND && create) {
-            found = CreateChild(current, name, current);
+            if (current.depth > MaxKeyDepth)
+                return ERROR_INVALID_PARAMETER;
+            found = CreateChild(current.id, name, current.id);
             made = true;
         }
         if (found != ERROR_SUCCESS)
@@ -297,7 +466,7 @@ LONG RegistryDatabase::WalkPath(KeyId base, const std::vector<std::string_view>&
     return ERROR_SUCCESS;
 }
 
-LONG RegistryDatabase::OpenPath(KeyId base, std::string_view path, bool create, KeyId& key, bool* created)
+LONG RegistryDatabase::OpenPath(Place base, std::string_view path, bool create, Place& key, bool* created)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
@@ -305,7 +474,7 @@ LONG RegistryDatabase::OpenPath(KeyId base, std::string_view path, bool create, 
     for (std::string_view name : names)
         if (name.size() > MaxKeyNameLength)
             return ERROR_INVALID_PARAMETER;
-    if (const LONG alive = KeyAlive(base); alive != ERROR_SUCCESS)
+    if (const LONG alive = KeyAlive(base.id); alive != ERROR_SUCCESS)
         return alive;
     // Look first without a write lock: only a missing key needs one.
     const LONG found = WalkPath(base, names, false, key, created);
@@ -319,9 +488,10 @@ LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
     if (!EnsureOpen())
         return ERROR_BADDB;
     return WithWriteTransaction([&]() -> LONG {
-        KeyId key = 0;
-        if (const LONG found = WalkPath(base, SplitPath(path), false, key, nullptr); found != ERROR_SUCCESS)
+        Place place;
+        if (const LONG found = WalkPath({base, 0}, SplitPath(path), false, place, nullptr); found != ERROR_SUCCESS)
             return found;
+        const KeyId key = place.id;
         if (key == base || key == CurrentUserRoot || key == LocalMachineRoot)
             return ERROR_ACCESS_DENIED;
         {
@@ -440,16 +610,25 @@ LONG RegistryDatabase::QueryInfo(KeyId key, KeyInfo& info)
 
 LONG RegistryDatabase::BeginGroup()
 {
-    const LONG result = EnsureOpen() ? Execute("BEGIN IMMEDIATE") : ERROR_BADDB;
+    groupOpen_ = true;
+    const LONG result = EnsureOpen() ? BeginWrite() : ERROR_BADDB;
     groupFailed_ = result != ERROR_SUCCESS;
     return result;
 }
 
-LONG RegistryDatabase::CommitGroup() { return db_ ? Execute("COMMIT") : ERROR_BADDB; }
+LONG RegistryDatabase::CommitGroup()
+{
+    if (!db_ || groupFailed_)
+        return ERROR_BADDB;
+    const LONG result = Execute("COMMIT", "save a change");
+    groupOpen_ = result != ERROR_SUCCESS;
+    return result;
+}
 
 void RegistryDatabase::RollbackGroup()
 {
+    groupOpen_ = false;
     groupFailed_ = false;
     if (db_ && InGroup())
-        Execute("ROLLBACK");
+        Execute("ROLLBACK", "undo a change");
 }

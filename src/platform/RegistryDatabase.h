@@ -2,6 +2,9 @@
 // by every process of the machine (WAL, busy timeout). Keys form a tree of
 // rows; values hang off keys. Names compare case-insensitively (ASCII upper
 // case, as the system sorts them) and keep the case they were created with.
+// The database and its -wal and -shm files are readable by their owner only.
+// A call that waited out the busy timeout in vain makes later calls give up
+// at once, until a write gets the lock again: a locked registry costs one wait.
 #pragma once
 #include "platform/Win32Types.h"
 
@@ -21,6 +24,11 @@ public:
     static constexpr KeyId CurrentUserRoot = 1;
     static constexpr KeyId LocalMachineRoot = 2;
 
+    // A key and how many levels below its root it lies (0 for a root).
+    struct Place {
+        KeyId id = 0;
+        std::size_t depth = 0;
+    };
     struct KeyInfo {
         DWORD subKeys = 0, maxSubKeyLength = 0;
         DWORD values = 0, maxValueNameLength = 0, maxValueLength = 0;
@@ -36,8 +44,12 @@ public:
     // Held by every call and by a write group for its whole life.
     static std::recursive_mutex& Mutex();
 
-    // Walks a backslash-separated path below base; with create, makes what is missing.
-    LONG OpenPath(KeyId base, std::string_view path, bool create, KeyId& key, bool* created = nullptr);
+    // The names of a backslash-separated path; empty names (doubled or trailing backslashes) are skipped.
+    static std::vector<std::string_view> SplitPath(std::string_view path);
+
+    // Walks a path below base; with create, makes what is missing, but no key
+    // deeper than MaxKeyDepth (ERROR_INVALID_PARAMETER).
+    LONG OpenPath(Place base, std::string_view path, bool create, Place& key, bool* created = nullptr);
     LONG KeyAlive(KeyId key);
     // Deletes the leaf of path below base; refuses a key that has subkeys.
     LONG DeleteKey(KeyId base, std::string_view path);
@@ -49,10 +61,23 @@ public:
     LONG QueryInfo(KeyId key, KeyInfo& info);
 
     // Write groups: everything between Begin and Commit lands together or not at all.
-    // While a group that failed to begin is open, writes fail; its rollback ends it.
+    // A group that failed to begin, or in which a call met a fault, takes no more
+    // writes and does not commit; its rollback ends it.
     LONG BeginGroup();
     LONG CommitGroup();
     void RollbackGroup();
+
+    // Opens the database now and checks all of it; false when it cannot be read (see Fault).
+    bool Check();
+    // The first fault met since ClearFault or the last change of machine root,
+    // as "<file>: <cause>" in plain words; empty when none. A read-only database
+    // is no fault (reads work): the first write it refused is WriteRefusal.
+    std::string Fault() const;
+    std::string WriteRefusal() const;
+    void ClearFault();
+    // Whether faults are also printed on stderr as they happen (on by default;
+    // a program that reports Fault itself turns it off).
+    static void SetPrintFaults(bool print);
 
     // How long a call waits for another process's lock before it fails.
     static void SetBusyTimeout(int milliseconds);
@@ -70,21 +95,35 @@ private:
     RegistryDatabase() = default;
     bool EnsureOpen();
     bool OpenFile();
+    int SchemaTables();
+    bool CreateSchema();
     void CloseFile();
+    bool Intact();
+    // Records and reports what went wrong with the last database call.
     LONG Fail(const char* what);
+    // Keeps the first fault (or refused write), fails an open group, prints the message.
+    void Record(const char* what, const std::string& cause, bool refusal);
+    // Whether calls wait out the busy timeout for another process's lock.
+    void WaitForLocks(bool wait);
     Statement& Prepared(StatementId id);
     LONG FindChild(KeyId parent, std::string_view name, KeyId& child);
     LONG CreateChild(KeyId parent, std::string_view name, KeyId& child);
-    LONG WalkPath(KeyId base, const std::vector<std::string_view>& names, bool create, KeyId& key,
+    LONG WalkPath(Place base, const std::vector<std::string_view>& names, bool create, Place& key,
                   bool* created);
-    LONG Execute(const char* sql);
+    LONG Execute(const char* sql, const char* what);
     bool InGroup() const;
+    // BEGIN IMMEDIATE; once it gets the lock, calls wait for locks again.
+    LONG BeginWrite();
     LONG WithWriteTransaction(const std::function<LONG()>& body);
 
     sqlite3* db_ = nullptr;
     unsigned generation_ = 0;
     std::string file_;
     std::string lastError_;
+    std::string fault_;
+    std::string refusal_;
+    bool groupOpen_ = false;
     bool groupFailed_ = false;
+    bool lockedOut_ = false;
     std::vector<std::unique_ptr<Statement>> statements_;
 };

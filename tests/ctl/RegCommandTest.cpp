@@ -1,4 +1,6 @@
 // rx40ctl reg: output layout, value types, errors and REGEDIT4 files.
+#include "RegistryFixtures.h"
+#include "SmallStack.h"
 #include "TempMachineRoot.h"
 
 #include "ctl/CommandCapture.h"
@@ -10,6 +12,8 @@
 #include <sstream>
 
 namespace {
+
+using registry_fixtures::KeyChain;
 
 CommandResult Reg(const std::vector<std::string>& args) { return RunCaptured(RunRegCommand, args); }
 
@@ -188,6 +192,87 @@ TEST_F(RegCommandTest, ABadImportFileNamesTheLineAndImportsNothing)
     std::ofstream(file) << "not a registry file\n";
     EXPECT_EQ(1, Reg({"import", file}).code);
     EXPECT_EQ(1, Reg({"import", File("missing.reg")}).code);
+}
+
+// Each file: the header, a blank line, the key on line 3, then the value.
+TEST_F(RegCommandTest, ImportRefusesNumbersWiderThan32BitsAndAValueCutOffAtTheEnd)
+{
+    struct Case {
+        const char* value;
+        int line;
+    };
+    const Case cases[] = {
+        {"\"t\"=hex(100000004):01,00,00,00", 4},
+        {"\"t\"=hex(ffffffffff):01", 4},
+        {"\"t\"=hex(-1):01", 4},
+        {"\"t\"=hex(0x7):61,00,00", 4},
+        {"\"d\"=dword:1ffffffff", 4},
+        {"\"d\"=dword:000000001", 4},
+        {"\"b\"=hex:01,\\", 4},
+        {"\"b\"=hex:01,\\\n  02,\\", 5},
+    };
+    const std::string file = File("wide.reg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(file) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Wide]\n" << c.value << "\n";
+        const CommandResult result = Reg({"import", file});
+        EXPECT_EQ(1, result.code);
+        EXPECT_NE(std::string::npos, result.err.find(file + ": line " + std::to_string(c.line) + ":")) << result.err;
+        EXPECT_EQ(1, Reg({"query", "HKCU\\Wide"}).code);
+    }
+    std::ofstream(file) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Wide]\n\"t\"=hex(ffffffff):01\n\"d\"=dword:ffffffff\n";
+    ASSERT_EQ(0, Reg({"import", file}).code);
+    EXPECT_EQ("\nHKEY_CURRENT_USER\\Wide\n    t    REG_0xFFFFFFFF    01\n    d    REG_DWORD    0xffffffff\n\n",
+              Reg({"query", "HKCU\\Wide"}).out);
+}
+
+TEST_F(RegCommandTest, KeysMoreThan512LevelsDeepAreRefused)
+{
+    const std::string deepest = "HKEY_CURRENT_USER\\Ok\\" + KeyChain(511);
+    const std::string tooDeep = "HKEY_CURRENT_USER\\Deep\\" + KeyChain(512);
+    const std::string file = File("deep.reg");
+    std::ofstream(file) << "REGEDIT4\n\n[" << deepest << "]\n\"v\"=\"1\"\n[" << tooDeep << "]\n";
+    const CommandResult refused = Reg({"import", file});
+    EXPECT_EQ(1, refused.code);
+    EXPECT_NE(std::string::npos, refused.err.find(file + ": line 5: the key is more than 512 levels deep")) << refused.err;
+    EXPECT_EQ(1, Reg({"query", "HKCU\\Ok"}).code);
+
+    std::ofstream(file) << "REGEDIT4\n\n[" << deepest << "]\n\"v\"=\"1\"\n";
+    EXPECT_EQ(0, Reg({"import", file}).code);
+    EXPECT_EQ(0, Reg({"query", deepest, "/v", "v"}).code);
+
+    const CommandResult added = Reg({"add", tooDeep, "/f"});
+    EXPECT_EQ(1, added.code);
+    EXPECT_EQ("ERROR: Cannot create a key more than 512 levels deep.\n", added.err);
+    EXPECT_EQ(0, Reg({"add", "HKCU\\Added\\" + KeyChain(511), "/f"}).code);
+}
+
+// A store made before keys had a depth limit may hold a tree of any depth:
+// query, export, import and delete walk it without one call per level on the stack.
+TEST_F(RegCommandTest, ATreeOfAnyDepthIsListedExportedAndDeleted)
+{
+    constexpr std::size_t Levels = 3000;
+    Add({"HKCU\\Deep"});
+    registry_fixtures::AddKeyChain(root, "Deep", Levels);
+    const std::string bottom = "HKEY_CURRENT_USER\\Deep\\" + KeyChain(Levels);
+    const std::string file = File("deep.reg");
+    RunOnSmallStack([&] {
+        const CommandResult query = Reg({"query", "HKCU\\Deep", "/s"});
+        EXPECT_EQ(0, query.code);
+        EXPECT_EQ(Levels + 1, static_cast<std::size_t>(std::count(query.out.begin(), query.out.end(), 'H')));
+        EXPECT_NE(std::string::npos, query.out.find("\n" + bottom + "\n    bottom    REG_SZ    x\n\n"));
+
+        ASSERT_EQ(0, Reg({"export", "HKCU\\Deep", file}).code);
+        std::stringstream exported;
+        exported << std::ifstream(file).rdbuf();
+        EXPECT_NE(std::string::npos, exported.str().find("\n[" + bottom + "]\n\"bottom\"=\"x\"\n"));
+
+        const std::string bottomParent = bottom.substr(0, bottom.size() - 2); // deeper than keys may be made
+        std::ofstream(File("remove.reg")) << "REGEDIT4\n\n[-" << bottomParent << "]\n";
+        EXPECT_EQ(0, Reg({"import", File("remove.reg")}).code);
+        EXPECT_EQ(0, Reg({"delete", "HKCU\\Deep", "/f"}).code);
+    });
+    EXPECT_EQ(2, registry_fixtures::KeyCount(root));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The registry calls: names, ordering, types, access rights, deletion rules,
 // several connections at once, and what a broken database does.
+#include "RegistryFixtures.h"
 #include "TempMachineRoot.h"
 
 #include "platform/Registry.h"
@@ -17,20 +18,22 @@
 
 namespace {
 
+using namespace registry_fixtures;
+
 class RegistryTest : public ::testing::Test {
 protected:
-    HKEY Create(HKEY base, const char* path)
+    static HKEY Create(HKEY base, const char* path)
     {
         HKEY key = nullptr;
         EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(base, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
         return key;
     }
-    LONG SetText(HKEY key, const char* name, const std::string& text)
+    static LONG SetText(HKEY key, const char* name, const std::string& text)
     {
         return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1));
     }
-    std::string GetText(HKEY key, const char* name)
+    static std::string GetText(HKEY key, const char* name)
     {
         char buffer[256] = {};
         DWORD size = sizeof buffer;
@@ -204,6 +207,56 @@ TEST_F(RegistryTest, QueryInfoCountsAndMeasures)
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, KeysNestAtMost512LevelsBelowTheirRoot)
+{
+    struct Case {
+        const char* top;        // the first new key's name below the base
+        std::size_t baseLevels; // of the open key created from
+        std::size_t newLevels;
+        LONG result;
+    };
+    const Case cases[] = {
+        {"Top1", 0, 512, ERROR_SUCCESS},
+        {"Top2", 0, 513, ERROR_INVALID_PARAMETER},
+        {"k", 500, 12, ERROR_SUCCESS},
+        {"k", 500, 13, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.baseLevels) + " + " + std::to_string(c.newLevels));
+        HKEY base = HKEY_CURRENT_USER;
+        if (c.baseLevels)
+            base = Create(HKEY_CURRENT_USER, ("Base" + std::to_string(c.newLevels) + "\\" + KeyChain(c.baseLevels - 1)).c_str());
+        const std::string path = c.top + ("\\" + KeyChain(c.newLevels - 1));
+        HKEY key = nullptr;
+        EXPECT_EQ(c.result, RegCreateKeyExA(base, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        RegCloseKey(key);
+        HKEY top = nullptr;
+        // A refused key leaves none of its levels behind.
+        EXPECT_EQ(c.result == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND, RegOpenKeyExA(base, c.top, 0, KEY_READ, &top));
+        RegCloseKey(top);
+        RegCloseKey(base);
+    }
+}
+
+// A store made before the limit may hold deeper keys: they open and keep
+// their values, but take no new subkeys.
+TEST_F(RegistryTest, AKeyDeeperThanTheLimitStillOpensButTakesNoSubkeys)
+{
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Old"));
+    AddKeyChain(root, "Old", 600);
+    const std::string path = "Old\\" + KeyChain(600);
+    HKEY deep = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &deep));
+    EXPECT_EQ("x", GetText(deep, "bottom"));
+    EXPECT_EQ(ERROR_SUCCESS, SetText(deep, "bottom", "y"));
+    HKEY again = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &again, nullptr));
+    RegCloseKey(again);
+    HKEY child = nullptr;
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(deep, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr));
+    RegCloseKey(deep);
+}
+
 TEST_F(RegistryTest, AGroupLandsWholeOrNotAtAll)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Group");
@@ -290,6 +343,34 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoWrite)
     RegCloseKey(key);
 }
 
+// A registry file its reader may not write is read as usual; writes are
+// refused, a group with a refused write does not land, and the refusal is
+// told apart from a fault.
+TEST_F(RegistryTest, AReadOnlyDatabaseIsReadAndRefusesWrites)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Kept");
+    ASSERT_EQ(ERROR_SUCCESS, SetText(key, "v", "old"));
+    RegCloseKey(key);
+    const int failedStep = InReadOnlyRegistry(root, [] {
+        HKEY kept = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_ALL_ACCESS, &kept) != ERROR_SUCCESS || GetText(kept, "v") != "old")
+            return 1;
+        if (SetText(kept, "v", "new") == ERROR_SUCCESS)
+            return 2;
+        {
+            RegistryTransaction group;
+            SetText(kept, "w", "new");
+            if (group.Commit())
+                return 3;
+        }
+        RegistryDatabase& database = RegistryDatabase::Instance();
+        if (database.WriteRefusal().find("read-only") == std::string::npos || !database.Fault().empty())
+            return 4;
+        return GetText(kept, "v") == "old" ? 0 : 5;
+    });
+    EXPECT_EQ(0, failedStep);
+}
+
 // A database that is not a database, or that another connection holds locked,
 // gives an error and a failed call, never a crash.
 TEST(RegistryFaultTest, CorruptDatabaseFailsCleanly)
@@ -315,6 +396,32 @@ TEST(RegistryFaultTest, UnopenableDatabaseFailsCleanly)
     HKEY key = nullptr;
     EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &key));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("registry"));
+}
+
+// A file that cannot be read as a registry shows at the check, with one
+// fault that names the file and says what is wrong in plain words.
+TEST(RegistryFaultTest, TheCheckNamesTheFileAndTheCause)
+{
+    const std::pair<Breakage, std::string> cases[] = {
+        {Breakage::Garbage, "not a database"},
+        {Breakage::Truncated, "damaged"},
+        {Breakage::Damaged, "damaged"},
+        {Breakage::Folder, "a folder, not a file"},
+    };
+    for (const auto& [breakage, cause] : cases) {
+        SCOPED_TRACE(cause);
+        TempMachineRoot root;
+        BreakRegistryFile(root, breakage);
+        MachineRoot::Use(root.path());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(RegistryDatabase::Instance().Check());
+        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string fault = RegistryDatabase::Instance().Fault();
+        EXPECT_EQ(0u, fault.rfind(RegistryFile(root).string() + ": ", 0)) << fault;
+        EXPECT_NE(std::string::npos, fault.find(cause)) << fault;
+        for (const char* sql : {"SELECT", "CREATE", "PRAGMA", "INSERT"})
+            EXPECT_EQ(std::string::npos, printed.find(sql)) << printed;
+    }
 }
 
 // A key "A" of the current user, with another connection holding the whole
@@ -350,6 +457,17 @@ TEST_F(LockedRegistryTest, AWriteFailsAfterTheBusyTimeoutAndWorksOnceUnlocked)
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("locked"));
     Unlock();
     EXPECT_EQ(ERROR_SUCCESS, WriteOne());
+}
+
+// Opening the database writes nothing when its tables are there, so a
+// reader gets in while another process holds the write lock.
+TEST_F(LockedRegistryTest, AFreshConnectionReadsWhileAnotherProcessWrites)
+{
+    MachineRoot::Use(root.path()); // the next call opens the database afresh
+    HKEY again = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &again));
+    RegCloseKey(again);
+    EXPECT_EQ("", RegistryDatabase::Instance().Fault());
 }
 
 // A group that could not begin takes no writes, even once the lock is gone:

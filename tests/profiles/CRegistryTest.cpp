@@ -1,10 +1,16 @@
 // CRegistry: path rules, typed reads and writes, numbers as text, recursive
 // deletion and enumeration.
+#include "RegistryFixtures.h"
+#include "SmallStack.h"
 #include "TempMachineRoot.h"
 
 #include "profiles/CRegistry.h"
 
+#include "platform/RegistryDatabase.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +122,46 @@ TEST_F(CRegistryTest, DeleteKeyRemovesTheWholeTreeAndKeepsTheCurrentKey)
     ASSERT_TRUE(registry.Open("\\Other", true));
     EXPECT_TRUE(registry.DeleteKey("Child")); // relative to the current key
     EXPECT_FALSE(registry.KeyExists("\\Other\\Child"));
+}
+
+// A store made before keys had a depth limit may hold a tree of any depth;
+// deleting it visits every level without one call per level on the stack.
+TEST_F(CRegistryTest, DeleteKeyRemovesATreeOfAnyDepth)
+{
+    ASSERT_TRUE(registry.Open("\\Deep\\Side", true));
+    registry.Close();
+    registry_fixtures::AddKeyChain(root, "Deep", 10000);
+    bool deleted = false;
+    RunOnSmallStack([&] { deleted = registry.DeleteKey("\\Deep"); });
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(registry.KeyExists("\\Deep"));
+    EXPECT_EQ(2, registry_fixtures::KeyCount(root)); // the two roots alone
+}
+
+TEST_F(CRegistryTest, AProcessKilledWhileDeletingATreeLeavesItWhole)
+{
+    for (const char* path : {"\\Tree\\A\\A1", "\\Tree\\B"})
+        ASSERT_TRUE(registry.Open(path, true));
+    registry.Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MachineRoot::Use(root.path()); // a connection of the child's own
+        int writes = 0;
+        RegistryDatabase::SetWriteHook([&writes] {
+            if (++writes == 3)
+                _exit(0);
+        });
+        CRegistry doomed;
+        doomed.SetRoot(HKEY_CURRENT_USER);
+        doomed.DeleteKey("\\Tree");
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const char* path : {"\\Tree\\A\\A1", "\\Tree\\B"})
+        EXPECT_TRUE(registry.KeyExists(path)) << path;
 }
 
 TEST_F(CRegistryTest, ListsSubkeysAndValuesInEnumerationOrder)

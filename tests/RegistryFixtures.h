@@ -16,6 +16,7 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -139,6 +140,21 @@ inline void BreakRegistryFile(const TempMachineRoot& root, Breakage breakage)
     }
 }
 
+// Each breakage with the cause the program names for it.
+inline const std::pair<Breakage, std::string> BreakagesAndCauses[] = {
+    {Breakage::Garbage, "not a database"},
+    {Breakage::Truncated, "damaged (not a valid database)"},
+    {Breakage::Damaged, "damaged (not a valid database)"},
+    {Breakage::Folder, "a folder, not a file"},
+};
+
+inline int ExitCode(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Runs body in a child process that may read the registry file but not write it
 // (mode 0444; run as root, the child takes an unprivileged user who owns the
 // machine root, since root writes whatever the mode). Body's result is the
@@ -161,9 +177,25 @@ inline int InReadOnlyRegistry(const TempMachineRoot& root, const std::function<i
         MachineRoot::Use(root.path()); // a connection of the child's own
         _exit(body());
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ExitCode(child);
+}
+
+// Runs body in a child process with a registry connection of its own, which
+// ends at its writes-th registry write; true when it ended there.
+inline bool EndsAtWrite(const TempMachineRoot& root, int writes, const std::function<void()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        MachineRoot::Use(root.path());
+        int written = 0;
+        RegistryDatabase::SetWriteHook([&written, writes] {
+            if (++written == writes)
+                _exit(0);
+        });
+        body();
+        _exit(1);
+    }
+    return ExitCode(child) == 0;
 }
 
 } // namespace registry_fixtures

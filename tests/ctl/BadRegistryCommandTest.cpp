@@ -39,13 +39,7 @@ void ExpectOneLineFault(const CommandResult& result, const TempMachineRoot& root
 
 TEST(BadRegistryCommandTest, AFileThatDoesNotReadStopsEveryCommandWithOneLine)
 {
-    const std::pair<Breakage, std::string> cases[] = {
-        {Breakage::Garbage, "not a database"},
-        {Breakage::Truncated, "damaged (not a valid database)"},
-        {Breakage::Damaged, "damaged (not a valid database)"},
-        {Breakage::Folder, "a folder, not a file"},
-    };
-    for (const auto& [breakage, cause] : cases) {
+    for (const auto& [breakage, cause] : BreakagesAndCauses) {
         TempMachineRoot root;
         BreakRegistryFile(root, breakage);
         MachineRoot::Use(root.path());

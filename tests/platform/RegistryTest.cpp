@@ -285,26 +285,13 @@ TEST_F(RegistryTest, AProcessKilledInsideAGroupLeavesTheOldState)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Crash");
     SetText(key, "a", "old");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        MachineRoot::Use(root.path()); // a connection of the child's own
-        int writes = 0;
-        RegistryDatabase::SetWriteHook([&writes] {
-            if (++writes == 3)
-                _exit(0);
-        });
+    ASSERT_TRUE(EndsAtWrite(root, 3, [key] {
         RegistryTransaction group;
         SetText(key, "a", "new");
         SetText(key, "b", "new");
         SetText(key, "c", "new");
         group.Commit();
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    }));
     EXPECT_EQ("old", GetText(key, "a"));
     EXPECT_EQ("<missing>", GetText(key, "b"));
     RegCloseKey(key);
@@ -402,13 +389,7 @@ TEST(RegistryFaultTest, UnopenableDatabaseFailsCleanly)
 // fault that names the file and says what is wrong in plain words.
 TEST(RegistryFaultTest, TheCheckNamesTheFileAndTheCause)
 {
-    const std::pair<Breakage, std::string> cases[] = {
-        {Breakage::Garbage, "not a database"},
-        {Breakage::Truncated, "damaged"},
-        {Breakage::Damaged, "damaged"},
-        {Breakage::Folder, "a folder, not a file"},
-    };
-    for (const auto& [breakage, cause] : cases) {
+    for (const auto& [breakage, cause] : BreakagesAndCauses) {
         SCOPED_TRACE(cause);
         TempMachineRoot root;
         BreakRegistryFile(root, breakage);

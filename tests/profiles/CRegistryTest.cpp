@@ -6,11 +6,7 @@
 
 #include "profiles/CRegistry.h"
 
-#include "platform/RegistryDatabase.h"
-
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -143,23 +139,11 @@ TEST_F(CRegistryTest, AProcessKilledWhileDeletingATreeLeavesItWhole)
     for (const char* path : {"\\Tree\\A\\A1", "\\Tree\\B"})
         ASSERT_TRUE(registry.Open(path, true));
     registry.Close();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        MachineRoot::Use(root.path()); // a connection of the child's own
-        int writes = 0;
-        RegistryDatabase::SetWriteHook([&writes] {
-            if (++writes == 3)
-                _exit(0);
-        });
+    ASSERT_TRUE(registry_fixtures::EndsAtWrite(root, 3, [] {
         CRegistry doomed;
         doomed.SetRoot(HKEY_CURRENT_USER);
         doomed.DeleteKey("\\Tree");
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }));
     for (const char* path : {"\\Tree\\A\\A1", "\\Tree\\B"})
         EXPECT_TRUE(registry.KeyExists(path)) << path;
 }

@@ -15,9 +15,9 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"wepkey", RunWepKeyCommand, "wepkey [--bits 40|104] PASSPHRASE   the four WEP keys made from a passphrase"},
-    {"protect", RunProtectCommand, "protect TEXT                        the stored form of a secret"},
-    {"unprotect", RunUnprotectCommand, "unprotect STORED                    a stored secret back as text"},
+    {"wepkey", RunWepKeyCommand, "wepkey [--bits 40|104] PASSPHRASE|- the four WEP keys made from a passphrase"},
+    {"protect", RunProtectCommand, "protect TEXT|-                      the stored form of a secret"},
+    {"unprotect", RunUnprotectCommand, "unprotect STORED|-                  a stored secret back as text"},
     {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)"},
     {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)"},
     {"status", RunStatusCommand, "status                              every adapter found and its link"},
@@ -32,7 +32,8 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out, "usage: rx40ctl COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& command : commands)
         std::fprintf(out, "  %s\n", command.usage);
-    std::fprintf(out, "\nThe machine root is RX40_ROOT (default ~/.local/share/rx40).\n");
+    std::fprintf(out, "\nA secret given as '-' is read from standard input (without echo on a terminal).\n");
+    std::fprintf(out, "The machine root is RX40_ROOT (default ~/.local/share/rx40).\n");
 }
 
 } // namespace

@@ -44,6 +44,11 @@ struct ProfileFault {
     std::string reason;
 };
 
+// The wireless mode an ad-hoc cell on the channel starts in, among the
+// allowed modes (0: all): 802.11b for a 2.4 GHz channel (802.11g when only
+// that is allowed), 802.11a for a 5 GHz one; 0 when no allowed mode has it.
+std::int32_t AdHocModeForChannel(int channel, std::int32_t allowedModes);
+
 // A stored secret that could not be read back, and why.
 struct UnreadableSecret {
     std::string valueName;

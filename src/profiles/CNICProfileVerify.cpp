@@ -4,6 +4,7 @@
 
 #include "profiles/IPAddress.h"
 #include "profiles/PrintableText.h"
+#include "profiles/WepKeyGenerator.h"
 
 #include <algorithm>
 #include <bit>
@@ -81,6 +82,9 @@ Finding VerifyWirelessModes(const CNICProfile& profile)
     return Fault(Field::NetworkTypesDesired, Hex(profile.NetworkTypesDesired) + " is not a set of wireless modes");
 }
 
+// Modes 0 stands for every mode.
+bool Allows(std::int32_t allowedModes, std::int32_t mode) { return allowedModes == 0 || (allowedModes & mode) != 0; }
+
 bool Is24GHzChannel(int channel) { return channel >= kFirst24GHzChannel && channel <= kLast24GHzChannel; }
 bool Is5GHzChannel(int channel) { return channel >= kFirst5GHzChannel && channel <= kLast5GHzChannel; }
 
@@ -95,7 +99,7 @@ Finding VerifyAdHocCell(const CNICProfile& profile)
     const bool singleMode = band != 0 && (band & (band - 1)) == 0 && (band & ~kAllModes) == 0;
     if (band != 0 && !singleMode)
         return Fault(Field::AdHocBand, Hex(band) + " is not one wireless mode");
-    if (band != 0 && profile.NetworkTypesDesired != 0 && (profile.NetworkTypesDesired & band) == 0)
+    if (band != 0 && !Allows(profile.NetworkTypesDesired, band))
         return Fault(Field::AdHocBand, "the ad-hoc band is not among the wireless modes allowed");
     if (channel == 0)
         return std::nullopt;
@@ -133,6 +137,17 @@ Finding VerifyWep(const CNICProfile& profile)
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
 
+constexpr std::size_t kPskMinCharacters = 8;
+constexpr std::size_t kPskMaxCharacters = 63;
+constexpr std::size_t kPskHexDigits = 64;
+
+bool IsPskPassphrase(const std::string& text)
+{
+    if (text.size() == kPskHexDigits)
+        return IsHexText(text);
+    return text.size() >= kPskMinCharacters && text.size() <= kPskMaxCharacters;
+}
+
 // A WPA-PSK passphrase is 8 to 63 printable ASCII characters or 64
 // hexadecimal digits; the 802.1X credentials and a unique key typed as
 // characters are text.
@@ -140,7 +155,7 @@ Finding VerifyWpa(const CNICProfile& profile)
 {
     if (profile.IsWPAEnabled && profile.GetWpaType() == CNICProfileWPA::kWpaTypePsk) {
         std::string passphrase;
-        if (!profile.GetPskPassphrase(passphrase))
+        if (!profile.GetPskPassphrase(passphrase) || !IsPskPassphrase(passphrase))
             return Fault(Field::PskPassphrase, "a passphrase has 8 to 63 characters or 64 hexadecimal digits");
         if (!std::all_of(passphrase.begin(), passphrase.end(), IsPrintableAscii))
             return Fault(Field::PskPassphrase, "a passphrase must be printable ASCII characters");
@@ -183,6 +198,8 @@ std::optional<std::string> NotHostInSubnet(const VexaIPAndMask& entry)
 {
     if (const std::optional<std::string> reason = NotUnicast(entry.address, false))
         return reason;
+    if (entry.netmask == 0)
+        return FormatDottedAddress(entry.address) + " needs a netmask";
     if (!IsContiguousMask(entry.netmask))
         return FormatDottedAddress(entry.netmask) + " is not a contiguous netmask";
     if (std::popcount(entry.netmask) > kLongestPrefixWithSubnet)
@@ -230,6 +247,18 @@ Finding VerifyIp(const CNICProfile& profile)
 }
 
 } // namespace
+
+std::int32_t AdHocModeForChannel(int channel, std::int32_t allowedModes)
+{
+    if (Is24GHzChannel(channel)) {
+        for (const std::int32_t mode : {kMode11b, kMode11g})
+            if (Allows(allowedModes, mode))
+                return mode;
+    }
+    if (Is5GHzChannel(channel) && Allows(allowedModes, kMode11a))
+        return kMode11a;
+    return 0;
+}
 
 std::optional<ProfileFault> CNICProfile::Verify() const
 {

@@ -282,11 +282,13 @@ void AddWpaFields(const CNICProfile& profile, bool showSecrets, std::vector<Fiel
 
 // ---- add ----
 
-std::optional<std::int32_t> WirelessModeNamed(const std::string& name)
+// The code of a wireless mode named in an option's value.
+std::optional<std::int32_t> WirelessModeNamed(const char* option, const std::string& name, std::string& error)
 {
     for (const auto& [modeName, code] : kWirelessModes)
         if (name == modeName)
             return code;
+    error = std::string(option) + ": '" + name + "' is not b, g, a, turbo-a or turbo-g";
     return std::nullopt;
 }
 
@@ -299,11 +301,9 @@ bool ApplyWirelessModes(const ParsedArgs& args, CNICProfile& profile, std::strin
     for (std::size_t start = 0; start <= list.size();) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         const std::string name = list.substr(start, comma - start);
-        const std::optional<std::int32_t> code = WirelessModeNamed(name);
-        if (!code) {
-            error = "--modes: '" + name + "' is not b, g, a, turbo-a or turbo-g";
+        const std::optional<std::int32_t> code = WirelessModeNamed("--modes", name, error);
+        if (!code)
             return false;
-        }
         profile.NetworkTypesDesired |= *code;
         start = comma + 1;
     }
@@ -315,11 +315,9 @@ bool ApplyWirelessModes(const ParsedArgs& args, CNICProfile& profile, std::strin
 bool ApplyAdHocBand(const ParsedArgs& args, CNICProfile& profile, std::string& error)
 {
     if (args.Has("--adhoc-band")) {
-        const std::optional<std::int32_t> code = WirelessModeNamed(args.Value("--adhoc-band"));
-        if (!code) {
-            error = "--adhoc-band: '" + args.Value("--adhoc-band") + "' is not b, g, a, turbo-a or turbo-g";
+        const std::optional<std::int32_t> code = WirelessModeNamed("--adhoc-band", args.Value("--adhoc-band"), error);
+        if (!code)
             return false;
-        }
         profile.StartAdhocNetworkType = *code;
         return true;
     }

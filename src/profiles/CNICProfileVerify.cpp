@@ -62,7 +62,7 @@ Finding VerifyProfileName(const CNICProfile& profile)
 Finding VerifySsid(const CNICProfile& profile)
 {
     if (profile.SSID.size() > kMaxSsidBytes)
-        return Fault(Field::Ssid, "a network name has at most 32 characters");
+        return Fault(Field::Ssid, "a network name has at most 32 bytes");
     if (profile.SSID.empty() && profile.NetworkMode == CNICProfile::kAdHoc)
         return Fault(Field::Ssid, "an ad-hoc network needs a name");
     return NotText(Field::Ssid, "a network name", profile.SSID);

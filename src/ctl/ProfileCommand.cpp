@@ -10,9 +10,11 @@
 
 #include "ctl/Commands.h"
 #include "ctl/ProfileLookup.h"
+#include "ctl/SecretInput.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
+#include "profiles/SecretProtection.h"
 #include "profiles/WepKeyGenerator.h"
 
 namespace {
@@ -22,18 +24,27 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kApplicationName = "RX40";
 constexpr std::int32_t kNicTypeMx10 = 6;
-constexpr std::size_t kMaxSsidLength = 32;
 constexpr const char* kHiddenSecret = "********";
 
 constexpr const char* kUsage =
     "usage: rx40ctl profile list --adapter NAME\n"
     "       rx40ctl profile show --adapter NAME PROFILE [--show-secrets]\n"
-    "       rx40ctl profile add --adapter NAME --name N [--ssid S] [--adhoc [--channel C]]\n"
+    "       rx40ctl profile add --adapter NAME --name N [--ssid S] [--modes MODE[,MODE]...]\n"
+    "           [--adhoc [--adhoc-band MODE] [--channel C]]\n"
     "           [--wep-key HEX [--key-index 1-4] | --wep-passphrase P [--bits 40|104]\n"
     "            | --wpa-psk PASSPHRASE [--cipher tkip|aes]]\n"
     "           [--ip ADDRESS[/MASK]]... [--gateway G]... [--dns D]...\n"
     "       rx40ctl profile delete --adapter NAME PROFILE\n"
-    "PROFILE is a list index or a profile name; MASK is dotted or a prefix length.\n";
+    "PROFILE is a list index or a profile name; MASK is dotted or a prefix length;\n"
+    "MODE is b, g, a, turbo-a or turbo-g; HEX, P or PASSPHRASE '-' reads it from standard input.\n";
+
+// The options whose values are secrets.
+const char* const kSecretOptions[] = {"--wep-key", "--wep-passphrase", "--wpa-psk"};
+
+// Wireless modes by the names the options take.
+const std::pair<const char*, std::int32_t> kWirelessModes[] = {
+    {"b", 0x02}, {"g", 0x04}, {"a", 0x08}, {"turbo-a", 0x10}, {"turbo-g", 0x40},
+};
 
 struct OptionSpec {
     const char* name;
@@ -117,16 +128,18 @@ std::optional<std::uint32_t> ParseMask(const std::string& text)
     return static_cast<std::uint32_t>(0xFFFFFFFFull << (32 - *prefix));
 }
 
-// ADDRESS or ADDRESS/MASK; without a mask, the address's class mask.
+// ADDRESS or ADDRESS/MASK; without a mask, the address's class mask (none
+// for an address that is no host's, which the profile's checks then name).
 std::optional<VexaIPAndMask> ParseAddressAndMask(const std::string& text)
 {
     const std::size_t slash = text.find('/');
     const std::optional<std::uint32_t> address = ParseAddress(text.substr(0, slash));
     if (!address)
         return std::nullopt;
-    const std::optional<std::uint32_t> netmask =
-        slash == std::string::npos ? DefaultMaskFor(*address) : ParseMask(text.substr(slash + 1));
-    if (!netmask || *netmask == 0)
+    if (slash == std::string::npos)
+        return VexaIPAndMask{*address, DefaultMaskFor(*address)};
+    const std::optional<std::uint32_t> netmask = ParseMask(text.substr(slash + 1));
+    if (!netmask)
         return std::nullopt;
     return VexaIPAndMask{*address, *netmask};
 }
@@ -269,30 +282,78 @@ void AddWpaFields(const CNICProfile& profile, bool showSecrets, std::vector<Fiel
 
 // ---- add ----
 
+// The code of a wireless mode named in an option's value.
+std::optional<std::int32_t> WirelessModeNamed(const char* option, const std::string& name, std::string& error)
+{
+    for (const auto& [modeName, code] : kWirelessModes)
+        if (name == modeName)
+            return code;
+    error = std::string(option) + ": '" + name + "' is not b, g, a, turbo-a or turbo-g";
+    return std::nullopt;
+}
+
+// A comma-separated list of mode names as the union of their codes.
+bool ApplyWirelessModes(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    if (!args.Has("--modes"))
+        return true;
+    const std::string list = args.Value("--modes");
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        const std::optional<std::int32_t> code = WirelessModeNamed("--modes", name, error);
+        if (!code)
+            return false;
+        profile.NetworkTypesDesired |= *code;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// The band an ad-hoc cell starts in: the one given, or else the one the
+// channel lies in among the modes allowed.
+bool ApplyAdHocBand(const ParsedArgs& args, CNICProfile& profile, std::string& error)
+{
+    if (args.Has("--adhoc-band")) {
+        const std::optional<std::int32_t> code = WirelessModeNamed("--adhoc-band", args.Value("--adhoc-band"), error);
+        if (!code)
+            return false;
+        profile.StartAdhocNetworkType = *code;
+        return true;
+    }
+    const int channel = profile.DSChannel;
+    if (channel == 0)
+        return true;
+    if (AdHocModeForChannel(channel, 0) == 0) {
+        error = "--channel: " + std::to_string(channel) + " is not a 2.4 GHz (1-14) or 5 GHz (34-165) channel";
+        return false;
+    }
+    profile.StartAdhocNetworkType = AdHocModeForChannel(channel, profile.NetworkTypesDesired);
+    if (profile.StartAdhocNetworkType == 0) {
+        error = "--channel: channel " + std::to_string(channel) + " lies in no band that --modes allows";
+        return false;
+    }
+    return true;
+}
+
 bool ApplyNetwork(const ParsedArgs& args, CNICProfile& profile, std::string& error)
 {
     profile.ProfileName = args.Value("--name");
-    if (profile.ProfileName.empty()) {
-        error = "--name: the name is empty";
-        return false;
-    }
     profile.SSID = args.Value("--ssid");
-    if (profile.SSID.size() > kMaxSsidLength) {
-        error = "--ssid: a network name has at most 32 characters";
+    if (!ApplyWirelessModes(args, profile, error))
         return false;
-    }
     if (!args.Has("--adhoc"))
         return true;
     profile.NetworkMode = CNICProfile::kAdHoc;
-    if (!args.Has("--channel"))
-        return true;
-    const std::optional<int> channel = ParseDecimal(args.Value("--channel"));
-    if (!channel || *channel < 1 || *channel > 255) {
-        error = "--channel: '" + args.Value("--channel") + "' is not a channel number";
-        return false;
+    if (args.Has("--channel")) {
+        const std::optional<int> channel = ParseDecimal(args.Value("--channel"));
+        if (!channel || *channel < 1 || *channel > 255) {
+            error = "--channel: '" + args.Value("--channel") + "' is not a channel number";
+            return false;
+        }
+        profile.DSChannel = static_cast<std::uint8_t>(*channel);
     }
-    profile.DSChannel = static_cast<std::uint8_t>(*channel);
-    return true;
+    return ApplyAdHocBand(args, profile, error);
 }
 
 bool ApplyWepKey(const ParsedArgs& args, CNICProfile& profile, std::string& error)
@@ -305,7 +366,7 @@ bool ApplyWepKey(const ParsedArgs& args, CNICProfile& profile, std::string& erro
     }
     if (!IsHexText(key) || !profile.SetKeyText(*keyIndex - 1, kKeyTypeHex, key)
         || !profile.SetDefaultKeyIndex(*keyIndex - 1)) {
-        error = "--wep-key: '" + key + "' is not a key of 10, 26, 32 or 58 hexadecimal digits";
+        error = "--wep-key: a key has 10, 26, 32 or 58 hexadecimal digits";
         return false;
     }
     profile.UsePrivacy = 1;
@@ -394,12 +455,53 @@ bool ApplyIp(const ParsedArgs& args, CNICProfile& profile, std::string& error)
         && ApplyAddressList(args, "--dns", profile.DnsServers, error);
 }
 
+// The option through which a field of the profile was given.
+std::string OptionOf(const ProfileFault& fault, const ParsedArgs& args)
+{
+    using Field = ProfileFault::Field;
+    switch (fault.field) {
+    case Field::ProfileName: return "--name";
+    case Field::Ssid: return "--ssid";
+    case Field::NetworkTypesDesired: return "--modes";
+    case Field::AdHocBand: return args.Has("--adhoc-band") ? "--adhoc-band" : "--channel";
+    case Field::AdHocChannel: return "--channel";
+    case Field::WepPassphrase: return "--wep-passphrase";
+    case Field::WepKey: return "--wep-key";
+    case Field::PskPassphrase: return "--wpa-psk";
+    case Field::Addresses: return "--ip";
+    case Field::Gateways: return "--gateway";
+    case Field::DnsServers: return "--dns";
+    case Field::UserName:
+    case Field::WpaPassword:
+    case Field::UniqueKey: break;
+    }
+    return "profile";
+}
+
+// Replaces each secret given as "-" by a line of standard input.
+bool ReadSecretsFromInput(ParsedArgs& args, std::string& error)
+{
+    for (const char* option : kSecretOptions) {
+        if (!args.Has(option))
+            continue;
+        std::string& value = args.options.at(option).front();
+        const std::optional<std::string> secret = SecretArgument(value, std::string(option + 2) + ": ");
+        if (!secret) {
+            error = std::string(option) + ": nothing to read on standard input";
+            return false;
+        }
+        value = *secret;
+    }
+    return true;
+}
+
 // Options that only make sense together with another, or not together.
 bool AddOptionsFitTogether(const ParsedArgs& args)
 {
     const int securityChoices = args.Has("--wep-key") + args.Has("--wep-passphrase") + args.Has("--wpa-psk");
     const std::pair<const char*, const char*> needs[] = {
         {"--channel", "--adhoc"},
+        {"--adhoc-band", "--adhoc"},
         {"--key-index", "--wep-key"},
         {"--bits", "--wep-passphrase"},
         {"--cipher", "--wpa-psk"},
@@ -431,6 +533,9 @@ int RunShow(const ParsedArgs& args)
         if (index < 0)
             return Fail("no profile '" + args.positional.front() + "'");
         const CNICProfile& profile = manager.GetProfile(index);
+        if (const std::optional<UnreadableSecret>& unreadable = profile.GetUnreadableSecret())
+            return Fail("profile '" + profile.ProfileName + "': " + unreadable->valueName + ": "
+                        + DescribeSecretFault(unreadable->fault));
         std::vector<Field> fields;
         AddProfileFields(profile, fields);
         AddWepFields(profile, showSecrets, fields);
@@ -442,16 +547,20 @@ int RunShow(const ParsedArgs& args)
     });
 }
 
-int RunAdd(const ParsedArgs& args)
+int RunAdd(const ParsedArgs& given)
 {
-    if (!AddOptionsFitTogether(args))
+    if (!AddOptionsFitTogether(given))
         return UsageError();
+    ParsedArgs args = given;
     CNICProfile profile;
     profile.NICType = kNicTypeMx10;
     profile.Reset();
     std::string error;
-    if (!ApplyNetwork(args, profile, error) || !ApplySecurity(args, profile, error) || !ApplyIp(args, profile, error))
+    if (!ReadSecretsFromInput(args, error) || !ApplyNetwork(args, profile, error) || !ApplySecurity(args, profile, error)
+        || !ApplyIp(args, profile, error))
         return Fail(error);
+    if (const std::optional<ProfileFault> fault = profile.Verify())
+        return Fail(OptionOf(*fault, args) + ": " + fault->reason);
     return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
         manager.AddOrReplace(profile, -1);
         return 0;
@@ -489,7 +598,9 @@ const Subcommand kSubcommands[] = {
      {kAdapter,
       {"--name", true, false},
       {"--ssid", true, false},
+      {"--modes", true, false},
       {"--adhoc", false, false},
+      {"--adhoc-band", true, false},
       {"--channel", true, false},
       {"--wep-key", true, false},
       {"--key-index", true, false},

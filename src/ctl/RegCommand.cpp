@@ -145,29 +145,6 @@ private:
     HKEY handle_ = nullptr;
 };
 
-std::vector<RegValue> ValuesOf(HKEY key)
-{
-    std::vector<RegValue> values;
-    DWORD count = 0, longestName = 0, longestData = 0;
-    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName, &longestData,
-                         nullptr, nullptr) != ERROR_SUCCESS)
-        return values;
-    std::vector<char> name(longestName + 1);
-    for (DWORD index = 0; index < count; ++index) {
-        RegValue value;
-        value.data.resize(longestData);
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        DWORD size = longestData;
-        if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &value.type, value.data.data(), &size)
-            != ERROR_SUCCESS)
-            continue;
-        value.name.assign(name.data(), nameLength);
-        value.data.resize(size);
-        values.push_back(std::move(value));
-    }
-    return values;
-}
-
 std::vector<std::string> SubkeysOf(HKEY key)
 {
     std::vector<std::string> names;
@@ -243,7 +220,7 @@ void PrintValue(const RegValue& value)
 bool PrintKeyAndValues(const RootedPath& path, HKEY key)
 {
     std::printf("%s\n", path.Display().c_str());
-    const std::vector<RegValue> values = ValuesOf(key);
+    const std::vector<RegValue> values = ReadRegistryValues(key);
     for (const RegValue& value : values)
         PrintValue(value);
     return !values.empty();
@@ -277,7 +254,7 @@ int Query(const RootedPath& path, const Switches& s)
         return 0;
     }
     const std::string wanted = s.defaultValue ? "" : s.valueName;
-    const std::vector<RegValue> values = ValuesOf(key.handle());
+    const std::vector<RegValue> values = ReadRegistryValues(key.handle());
     const auto found = std::find_if(values.begin(), values.end(),
                                     [&](const RegValue& value) { return SameName(value.name, wanted); });
     if (found == values.end()) {
@@ -331,7 +308,7 @@ int DeleteValues(const RootedPath& path, const Switches& s)
         return Error(NotFound);
     std::vector<std::string> names;
     if (s.allValues)
-        for (const RegValue& value : ValuesOf(key.handle()))
+        for (const RegValue& value : ReadRegistryValues(key.handle()))
             names.push_back(value.name);
     else
         names.push_back(s.defaultValue ? "" : s.valueName);
@@ -378,7 +355,7 @@ int Export(const RootedPath& path, const std::string& file, const Switches& s)
     if (std::ifstream(file) && !s.overwriteFile && !Confirm("File " + file + " already exists. Overwrite"))
         return Error("The operation was cancelled.");
     std::vector<RegFileKey> keys;
-    WalkTree(path, key.handle(), [&keys](const RootedPath& at, HKEY atKey) { keys.push_back({at, false, ValuesOf(atKey), {}, 0}); });
+    WalkTree(path, key.handle(), [&keys](const RootedPath& at, HKEY atKey) { keys.push_back({at, false, ReadRegistryValues(atKey), {}, 0}); });
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << FormatRegFile(keys);
     if (!out.flush())

@@ -2,6 +2,7 @@
 // and the REGEDIT4 file format, for the reg command.
 #pragma once
 #include "platform/Registry.h"
+#include "platform/RegistryValues.h"
 
 #include <string>
 #include <vector>
@@ -16,11 +17,7 @@ struct RootedPath {
 // Accepts HKLM, HKCU, HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER, then \path.
 bool ParseRootedPath(const std::string& text, RootedPath& path);
 
-struct RegValue {
-    std::string name;
-    DWORD type = REG_SZ;
-    std::vector<BYTE> data;
-};
+using RegValue = RegistryValue;
 
 std::string TypeName(DWORD type);
 // REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_BINARY (and REG_NONE).

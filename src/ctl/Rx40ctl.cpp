@@ -21,9 +21,9 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"wepkey", RunWepKeyCommand, "wepkey [--bits 40|104] PASSPHRASE   the four WEP keys made from a passphrase", false},
-    {"protect", RunProtectCommand, "protect TEXT                        the stored form of a secret", true},
-    {"unprotect", RunUnprotectCommand, "unprotect STORED                    a stored secret back as text", true},
+    {"wepkey", RunWepKeyCommand, "wepkey [--bits 40|104] PASSPHRASE|- the four WEP keys made from a passphrase", false},
+    {"protect", RunProtectCommand, "protect TEXT|-                      the stored form of a secret", true},
+    {"unprotect", RunUnprotectCommand, "unprotect STORED|-                  a stored secret back as text", true},
     {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)", true},
     {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)", true},
     {"status", RunStatusCommand, "status                              every adapter found and its link", true},
@@ -38,7 +38,8 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out, "usage: rx40ctl COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& command : commands)
         std::fprintf(out, "  %s\n", command.usage);
-    std::fprintf(out, "\nThe machine root is RX40_ROOT (default ~/.local/share/rx40).\n");
+    std::fprintf(out, "\nA secret given as '-' is read from standard input (without echo on a terminal).\n");
+    std::fprintf(out, "The machine root is RX40_ROOT (default ~/.local/share/rx40).\n");
 }
 
 // Faults are reported here, once, instead of where they happen.

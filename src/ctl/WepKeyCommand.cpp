@@ -1,9 +1,11 @@
 // rx40ctl wepkey [--bits 40|104] PASSPHRASE: the four WEP keys a profile
-// makes from the passphrase, one per line.
+// makes from the passphrase, one per line; "-" reads the passphrase from
+// standard input.
 #include <iostream>
 #include <optional>
 
 #include "ctl/Commands.h"
+#include "ctl/SecretInput.h"
 #include "profiles/WepKeyGenerator.h"
 
 namespace {
@@ -12,7 +14,7 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kKeyCount = 4;
 
-constexpr const char* kUsage = "usage: rx40ctl wepkey [--bits 40|104] PASSPHRASE\n";
+constexpr const char* kUsage = "usage: rx40ctl wepkey [--bits 40|104] PASSPHRASE|-\n";
 
 struct WepKeyRequest {
     std::string bits = "104";
@@ -82,11 +84,16 @@ int RunWepKeyCommand(const std::vector<std::string>& args)
                   << "' (use 40 or 104)\n";
         return kExitError;
     }
-    if (request->passphrase.empty()) {
+    const std::optional<std::string> passphrase = SecretArgument(request->passphrase, "Passphrase: ");
+    if (!passphrase) {
+        std::cerr << "rx40ctl wepkey: nothing to read on standard input\n";
+        return kExitError;
+    }
+    if (passphrase->empty()) {
         std::cerr << "rx40ctl wepkey: the passphrase is empty\n";
         return kExitError;
     }
-    const std::string generated = GenerateWepKeyDigits(request->passphrase, *keyBits);
+    const std::string generated = GenerateWepKeyDigits(*passphrase, *keyBits);
     for (int index = 0; index < kKeyCount; ++index) {
         std::cout << KeyDigits(generated, *keyBits, index) << '\n';
     }

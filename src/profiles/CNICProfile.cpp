@@ -21,6 +21,23 @@ struct StoredField {
     std::optional<std::int32_t> unwritten;
 };
 
+// The values that hold secrets in their protected form.
+const char* const kSecretValues[] = {
+    "PassPhrass", "Key0", "Key1", "Key2", "Key3", "Key4", "WPAPassword", "WPAPSKPassphrase", "WPAUniqueKey",
+};
+
+std::optional<UnreadableSecret> FirstUnreadableSecret(CRegistry& registry)
+{
+    for (const char* name : kSecretValues) {
+        if (!registry.ValueExists(name))
+            continue;
+        SecretFault fault = SecretFault::None;
+        if (!UnprotectSecret(registry.ReadText(name), fault))
+            return UnreadableSecret{name, fault};
+    }
+    return std::nullopt;
+}
+
 // In the order they are written and read.
 const StoredField kStoredFields[] = {
     {"DirectLink", &CNICProfile::DirectLink, std::nullopt},
@@ -154,6 +171,8 @@ void CNICProfile::ApplyNicTypeDefaults()
 // before a full save.
 bool CNICProfile::Save(const std::string& keyPath) const
 {
+    if (unreadableSecret_)
+        return SaveAsFound(keyPath);
     {
         CRegistry registry;
         registry.SetRoot(HKEY_CURRENT_USER);
@@ -179,11 +198,20 @@ bool CNICProfile::Load(const std::string& keyPath)
         for (const StoredField& field : kStoredFields)
             ReadField(registry, field, *this);
         IsChecked = IsChecked != 0 ? 1 : 0;
+        unreadableSecret_ = FirstUnreadableSecret(registry);
+        storedAsFound_ = unreadableSecret_ ? StoredKeyImage::Capture(registry) : StoredKeyImage();
     }
     CNICProfilePrivacy::Load(keyPath);
     CNICProfileIPSetting::Load(keyPath);
     CNICProfileWPA::Load(keyPath);
     return true;
+}
+
+bool CNICProfile::SaveAsFound(const std::string& keyPath) const
+{
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    return registry.Open(keyPath, true) && storedAsFound_.WriteTo(registry);
 }
 
 bool CNICProfile::IsEqual(const CNICProfile& other) const

@@ -4,8 +4,11 @@
 #include "profiles/CNICProfileIPSetting.h"
 #include "profiles/CNICProfilePrivacy.h"
 #include "profiles/CNICProfileWPA.h"
+#include "profiles/SecretProtection.h"
+#include "profiles/StoredKeyImage.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Availability of a profile's network, kept by the automatic profile selection.
@@ -14,6 +17,42 @@ enum EProfileStatus : std::int32_t {
     ProfileStatusInRange = 1,
     ProfileStatusApplied = 2,
     ProfileStatusAssociated = 3,
+};
+
+// A field of a profile that holds no usable value, and why (CNICProfile::Verify).
+struct ProfileFault {
+    enum class Field {
+        ProfileName,
+        Ssid,
+        NetworkTypesDesired,
+        AdHocBand,
+        AdHocChannel,
+        WepPassphrase,
+        WepKey,
+        PskPassphrase,
+        UserName,
+        WpaPassword,
+        UniqueKey,
+        Addresses,
+        Gateways,
+        DnsServers,
+    };
+    Field field;
+    // The key entry or list entry at fault; -1 for a single field.
+    int index;
+    // What is wrong, as a sentence without a final full stop.
+    std::string reason;
+};
+
+// The wireless mode an ad-hoc cell on the channel starts in, among the
+// allowed modes (0: all): 802.11b for a 2.4 GHz channel (802.11g when only
+// that is allowed), 802.11a for a 5 GHz one; 0 when no allowed mode has it.
+std::int32_t AdHocModeForChannel(int channel, std::int32_t allowedModes);
+
+// A stored secret that could not be read back, and why.
+struct UnreadableSecret {
+    std::string valueName;
+    SecretFault fault;
 };
 
 class CNICProfile : public CNICProfilePrivacy, public CNICProfileWPA, public CNICProfileIPSetting {
@@ -41,6 +80,17 @@ public:
     // profiles, the WEP part only with privacy on, the WPA part only with WPA on.
     bool IsEqual(const CNICProfile& other) const;
     bool operator==(const CNICProfile& other) const { return IsEqual(other); }
+
+    // The first field, in the order of ProfileFault::Field, whose value cannot
+    // be used as given: names and secrets that are not printable text or too
+    // long, ad-hoc band and channel that do not fit together, malformed IP
+    // settings. Nothing when every field can be used.
+    std::optional<ProfileFault> Verify() const;
+
+    // The first stored secret that the last Load found but could not read.
+    // Such a profile is saved back exactly as it was found, whatever changed
+    // in memory, so that its secrets are not lost.
+    const std::optional<UnreadableSecret>& GetUnreadableSecret() const { return unreadableSecret_; }
 
     // On a whole profile the key operations mean the WEP keys; the WPA part's
     // are reached through that part.
@@ -89,4 +139,10 @@ public:
 
 private:
     void ApplyNicTypeDefaults();
+    bool SaveAsFound(const std::string& keyPath) const;
+
+    std::optional<UnreadableSecret> unreadableSecret_;
+    // The profile's stored values as Load found them, kept only while a
+    // secret among them cannot be read.
+    StoredKeyImage storedAsFound_;
 };

@@ -8,6 +8,7 @@
 #include "platform/ByteOrder.h"
 #include "profiles/Blowfish.h"
 #include "profiles/CRegistry.h"
+#include "profiles/PrintableText.h"
 #include "profiles/WepKeyGenerator.h"
 
 namespace {
@@ -86,6 +87,26 @@ bool IsUpperCaseHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
+// The text a deciphered buffer holds: printable, not empty, and followed only
+// by the zero bytes that filled its last block. Under a wrong key phrase the
+// bytes come out random and fail this with high probability.
+std::optional<std::string> DecipheredText(const std::string& bytes)
+{
+    const std::size_t end = std::min(bytes.find('\0'), bytes.size());
+    const bool paddedWithZeros = std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(),
+                                             [](char c) { return c == '\0'; });
+    std::string text = bytes.substr(0, end);
+    if (text.empty() || !paddedWithZeros || !IsPrintableText(text))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> Failed(SecretFault reason, SecretFault& fault)
+{
+    fault = reason;
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::string& DefaultKeyPhrase()
@@ -101,17 +122,38 @@ void SetKeyPhraseSource(std::function<std::optional<std::string>()> source)
     KeyPhraseSource() = source ? std::move(source) : KeyPhraseSetting;
 }
 
-std::optional<std::string> ProtectSecret(const std::string& secret)
+const char* DescribeSecretFault(SecretFault fault)
 {
-    if (secret.empty()) {
-        return std::string();
+    switch (fault) {
+    case SecretFault::None: return "no fault";
+    case SecretFault::KeyPhraseUnreadable: return "the key phrase setting cannot be read from the registry";
+    case SecretFault::DoesNotDecipher:
+        return "the stored value does not decipher under the key phrase (was SecretKeyPhrase changed?)";
+    case SecretFault::NotText: return "a secret must be text without control characters";
     }
+    return "unknown fault";
+}
+
+std::optional<std::string> ProtectSecret(const std::string& secret, SecretFault& fault)
+{
+    fault = SecretFault::None;
+    const std::string text = secret.substr(0, secret.find('\0'));
+    if (text.empty())
+        return std::string();
+    if (!IsPrintableText(text))
+        return Failed(SecretFault::NotText, fault);
     const std::optional<std::string> phrase = CurrentKeyPhrase();
     if (!phrase)
-        return std::nullopt;
+        return Failed(SecretFault::KeyPhraseUnreadable, fault);
     // A secret whose length is a multiple of 8 fills its blocks exactly, so
     // its terminator is not stored; reading then stops at the digits' end.
-    return EncipherToDigits(*phrase, secret) + std::string(kProtectedSecretMarker);
+    return EncipherToDigits(*phrase, text) + std::string(kProtectedSecretMarker);
+}
+
+std::optional<std::string> ProtectSecret(const std::string& secret)
+{
+    SecretFault ignored = SecretFault::None;
+    return ProtectSecret(secret, ignored);
 }
 
 bool WriteProtectedSecret(CRegistry& registry, const std::string& name, const std::string& secret)
@@ -133,21 +175,31 @@ bool IsProtectedForm(const std::string& text)
            text.find(kProtectedSecretMarker) == length - kProtectedSecretMarker.size();
 }
 
-std::optional<std::string> UnprotectSecret(const std::string& stored)
+std::optional<std::string> UnprotectSecret(const std::string& stored, SecretFault& fault)
 {
+    fault = SecretFault::None;
     if (stored.size() <= kProtectedSecretMarker.size() || !IsProtectedForm(stored)) {
         return stored;
     }
     const std::optional<std::string> phrase = CurrentKeyPhrase();
     if (!phrase)
-        return std::nullopt;
+        return Failed(SecretFault::KeyPhraseUnreadable, fault);
     std::string bytes = stored.substr(0, stored.size() - kProtectedSecretMarker.size());
     HexToBytes(bytes);
     const std::size_t cipherBytes = bytes.size();
     bytes.resize(RoundUpToBlocks(cipherBytes), '\0');
     TransformBlocks(CipherForKey(*phrase), &Blowfish::DecipherBlock, bytes);
     bytes.resize(cipherBytes);
-    return bytes.substr(0, bytes.find('\0'));
+    std::optional<std::string> text = DecipheredText(bytes);
+    if (!text)
+        return Failed(SecretFault::DoesNotDecipher, fault);
+    return text;
+}
+
+std::optional<std::string> UnprotectSecret(const std::string& stored)
+{
+    SecretFault ignored = SecretFault::None;
+    return UnprotectSecret(stored, ignored);
 }
 
 std::string ProtectWithKey(const std::string& key, const std::string& text, bool textIsHexDigits)

@@ -1,7 +1,9 @@
 // Protection of the secrets a profile stores (passwords, passphrases, keys):
 // Blowfish-enciphered under a key phrase and written as upper-case
 // hexadecimal digits followed by a marker. Reading accepts this protected form
-// and plain text alike.
+// and plain text alike. A secret is printable text (PrintableText.h), so a
+// protected value that deciphers to anything else was made under another key
+// phrase (or damaged) and is refused rather than read as garbage.
 #pragma once
 #include <functional>
 #include <optional>
@@ -21,13 +23,31 @@ const std::string& DefaultKeyPhrase();
 // no answer that the setting cannot be read (the registry reported a fault).
 void SetKeyPhraseSource(std::function<std::optional<std::string>()> source);
 
-// The stored form of a secret: empty for an empty secret, otherwise the
-// protected form. Nothing when the key phrase cannot be read.
+// Why a secret could not be protected or read back.
+enum class SecretFault {
+    None,
+    // The key phrase setting cannot be read from the registry.
+    KeyPhraseUnreadable,
+    // A protected value that does not decipher to text under the key phrase.
+    DoesNotDecipher,
+    // A secret to protect that is not printable text.
+    NotText,
+};
+
+// One line that says what went wrong, for a message.
+const char* DescribeSecretFault(SecretFault fault);
+
+// The stored form of a secret, which ends at its first zero byte: empty for
+// an empty secret, otherwise the protected form. Nothing, with the reason in
+// fault, when the key phrase cannot be read or the secret is not printable text.
+std::optional<std::string> ProtectSecret(const std::string& secret, SecretFault& fault);
 std::optional<std::string> ProtectSecret(const std::string& secret);
 
-// The secret back from its stored form, cut at its first zero byte; a value
-// not in the protected form comes back unchanged. Nothing when the key phrase
-// cannot be read.
+// The secret back from its stored form; a value not in the protected form
+// comes back unchanged. Nothing, with the reason in fault, when the key phrase
+// cannot be read or the value does not decipher under it: the deciphered
+// bytes must be printable text followed by nothing but zero bytes.
+std::optional<std::string> UnprotectSecret(const std::string& stored, SecretFault& fault);
 std::optional<std::string> UnprotectSecret(const std::string& stored);
 
 class CRegistry;

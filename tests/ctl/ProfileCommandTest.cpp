@@ -1,5 +1,6 @@
 #include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
+#include "ctl/StandardInputFeed.h"
 
 #include "TempMachineRoot.h"
 #include "profiles/CNICProfileManager.h"
@@ -45,6 +46,14 @@ protected:
         return RunProfile(Joined({"show", "--adapter", "wlan0", profile}, options));
     }
     CommandResult List() { return RunProfile({"list", "--adapter", "wlan0"}); }
+    // The machine's key phrase setting, as an administrator would change it.
+    static void SetKeyPhrase(const std::string& phrase)
+    {
+        CRegistry settings;
+        settings.SetRoot(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(settings.Open("\\SOFTWARE\\TRELVO\\RX40", true));
+        ASSERT_TRUE(settings.WriteText("SecretKeyPhrase", phrase));
+    }
 
     TempMachineRoot root;
 };
@@ -144,6 +153,199 @@ TEST_F(ProfileCommandTest, RefusedValuesNameTheirOptionAndStoreNothing)
     EXPECT_EQ(List().out, "");
 }
 
+Args RepeatedOption(const std::string& option, const std::string& value, int times)
+{
+    Args args;
+    for (int i = 0; i < times; ++i) {
+        args.push_back(option);
+        args.push_back(value);
+    }
+    return args;
+}
+
+// Values that would store a profile the window or the list cannot use: each
+// refused with one line naming the option and what is wrong.
+TEST_F(ProfileCommandTest, UnusableValuesAreRefusedWithTheirReason)
+{
+    struct Case {
+        Args options;
+        std::string option;
+        std::string reason;
+    };
+    const Args ip = {"--ip", "10.1.2.3/24"};
+    const Case cases[] = {
+        {{"--ip", "10.1.2.3/255.0.255.0"}, "--ip", "255.0.255.0 is not a contiguous netmask"},
+        {{"--ip", "224.0.0.1/24"}, "--ip", "multicast"},
+        {{"--ip", "224.0.0.1"}, "--ip", "multicast"},
+        {{"--ip", "240.0.0.1/8"}, "--ip", "reserved"},
+        {{"--ip", "127.0.0.5/8"}, "--ip", "loopback"},
+        {{"--ip", "0.1.2.3/8"}, "--ip", "not a host address"},
+        {{"--ip", "10.1.2.0/24"}, "--ip", "network address"},
+        {{"--ip", "10.1.2.255/24"}, "--ip", "broadcast address"},
+        {{"--ip", "10.0.0.0"}, "--ip", "needs a netmask"},
+        {RepeatedOption("--ip", "10.1.2.3/24", 9), "--ip", "at most 8"},
+        {RepeatedOption("--ip", "10.1.2.3/24", 500), "--ip", "at most 8"},
+        {Joined(ip, {"--gateway", "239.1.1.1"}), "--gateway", "multicast"},
+        {Joined(ip, RepeatedOption("--dns", "10.1.2.1", 9)), "--dns", "at most 8"},
+        {Joined(ip, {"--dns", "255.255.255.255"}), "--dns", "broadcast"},
+        {{"--gateway", "10.1.2.1"}, "--ip", "need an address"},
+        {{"--wpa-psk", "pass\tword1"}, "--wpa-psk", "printable ASCII"},
+        {{"--wpa-psk", "p\xC3\xA4sswort1"}, "--wpa-psk", "printable ASCII"},
+        {{"--wep-passphrase", "line\nbreak"}, "--wep-passphrase", "control characters"},
+        {{"--wep-passphrase", std::string(65, 'p')}, "--wep-passphrase", "at most 64"},
+        {{"--ssid", "tab\there"}, "--ssid", "control characters"},
+        {{"--ssid", "\xFF\xFE"}, "--ssid", "control characters"},
+        {{"--adhoc"}, "--ssid", "ad-hoc network needs a name"},
+        {{"--modes", "a,x"}, "--modes", "'x'"},
+        {{"--modes", ""}, "--modes", "''"},
+        {{"--ssid", "c", "--adhoc", "--adhoc-band", "n"}, "--adhoc-band", "'n'"},
+        {{"--ssid", "c", "--adhoc", "--channel", "200"}, "--channel", "not a 2.4 GHz (1-14) or 5 GHz (34-165) channel"},
+        {{"--ssid", "c", "--modes", "a", "--adhoc", "--channel", "11"}, "--channel", "no band that --modes allows"},
+        {{"--ssid", "c", "--adhoc", "--adhoc-band", "g", "--channel", "36"}, "--channel", "not a 2.4 GHz channel"},
+        {{"--ssid", "c", "--adhoc", "--adhoc-band", "a", "--channel", "11"}, "--channel", "not a 5 GHz channel"},
+        {{"--ssid", "c", "--adhoc", "--adhoc-band", "turbo-g", "--channel", "6"}, "--channel", "turbo"},
+        {{"--ssid", "c", "--modes", "b", "--adhoc", "--adhoc-band", "a"}, "--adhoc-band", "not among the wireless modes"},
+    };
+    for (const auto& [options, option, reason] : cases) {
+        const CommandResult result = Add(Joined({"--name", "Bad"}, options));
+        const std::string shown = testing::PrintToString(options).substr(0, 200);
+        EXPECT_EQ(result.code, 1) << shown;
+        EXPECT_TRUE(IsOneLine(result.err)) << result.err;
+        EXPECT_EQ(result.err.rfind("rx40ctl profile: " + option + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(List().out, "");
+}
+
+// A name with a line break and a tab would forge a row of the list.
+TEST_F(ProfileCommandTest, NamesThatCannotBeListedAreRefused)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Home\n1\tForged\tnet", "control characters"},
+        {"del\x7F", "control characters"},
+        {"next\xC2\x85line", "control characters"},
+        {std::string(100 * 1024, 'n'), "at most 64 characters"},
+        {std::string(65, 'n'), "at most 64 characters"},
+        {"", "needs a name"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const CommandResult result = Add({"--name", name});
+        EXPECT_EQ(result.code, 1) << reason;
+        EXPECT_TRUE(IsOneLine(result.err)) << result.err.substr(0, 200);
+        EXPECT_NE(result.err.find("--name: "), std::string::npos) << result.err.substr(0, 200);
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err.substr(0, 200);
+    }
+    ASSERT_EQ(Add({"--name", std::string(32, '\xC3') + "x"}).code, 1); // not UTF-8
+    ASSERT_EQ(Add({"--name", "Caf\xC3\xA9 \xE2\x98\x95 " + std::string(57, 'n')}).code, 0); // 64 characters
+    EXPECT_EQ(List().out, "0\tCaf\xC3\xA9 \xE2\x98\x95 " + std::string(57, 'n') + "\t\n");
+}
+
+// The ad-hoc cell starts in the band of its channel, within the modes
+// allowed, unless a band is given.
+TEST_F(ProfileCommandTest, AdHocBandFollowsTheChannelOrTheOption)
+{
+    struct Case {
+        Args options;
+        std::string modes, band, channel;
+    };
+    const Case cases[] = {
+        {{"--adhoc", "--channel", "11"}, "0", "2", "11"},
+        {{"--adhoc", "--channel", "14"}, "0", "2", "14"},
+        {{"--adhoc", "--modes", "g,a", "--channel", "3"}, "12", "4", "3"},
+        {{"--adhoc", "--channel", "36"}, "0", "8", "36"},
+        {{"--adhoc", "--modes", "b,g", "--channel", "1"}, "6", "2", "1"},
+        {{"--adhoc", "--adhoc-band", "g", "--channel", "6"}, "0", "4", "6"},
+        {{"--adhoc", "--adhoc-band", "a"}, "0", "8", "0"},
+        {{"--adhoc", "--adhoc-band", "turbo-a"}, "0", "16", "0"},
+        {{"--adhoc"}, "0", "0", "0"},
+        {{"--modes", "b,g,a,turbo-a,turbo-g"}, "94", "0", "0"},
+    };
+    int number = 0;
+    for (const auto& [options, modes, band, channel] : cases) {
+        const std::string name = "Cell" + std::to_string(number++);
+        ASSERT_EQ(Add(Joined({"--name", name, "--ssid", "cell"}, options)).code, 0) << name;
+        const std::string shown = Show(name).out;
+        EXPECT_EQ(ShownValue(shown, "NetworkTypesDesired"), modes) << name;
+        EXPECT_EQ(ShownValue(shown, "StartAdhocNetworkType"), band) << name;
+        EXPECT_EQ(ShownValue(shown, "DSChannel"), channel) << name;
+    }
+}
+
+// "-" reads the secret from standard input, so that it never stands on the
+// command line; the line end is not part of it.
+TEST_F(ProfileCommandTest, SecretsGivenAsDashComeFromStandardInput)
+{
+    struct Case {
+        Args options;
+        std::string input, field, shown;
+    };
+    const Case cases[] = {
+        {{"--wep-key", "-"}, "a1b2c3d4e5\n", "Key0", "A1B2C3D4E5"},
+        {{"--wep-key", "-", "--key-index", "3"}, "0102030405060708090A0B0C0D\r\n", "Key2", "0102030405060708090A0B0C0D"},
+        {{"--wep-passphrase", "-", "--bits", "40"}, "MyWirelessPassphrase\n", "PassPhrass", "MyWirelessPassphrase"},
+        {{"--wpa-psk", "-"}, "correct horse battery", "WPAPSKPassphrase", "correct horse battery"},
+    };
+    int number = 0;
+    for (const auto& [options, input, field, shown] : cases) {
+        const std::string name = "Secret" + std::to_string(number++);
+        {
+            const StandardInputFeed feed(input);
+            ASSERT_EQ(Add(Joined({"--name", name}, options)).code, 0) << field;
+        }
+        EXPECT_EQ(ShownValue(Show(name, {"--show-secrets"}).out, field), shown);
+    }
+}
+
+TEST_F(ProfileCommandTest, ASecretFromStandardInputIsCheckedButNotRepeated)
+{
+    {
+        const StandardInputFeed feed("");
+        const CommandResult nothing = Add({"--name", "Empty", "--wpa-psk", "-"});
+        EXPECT_EQ(nothing.code, 1);
+        EXPECT_EQ(nothing.err, "rx40ctl profile: --wpa-psk: nothing to read on standard input\n");
+    }
+    const std::pair<Args, std::string> refused[] = {
+        {{"--wpa-psk", "-"}, "short12\n"},
+        {{"--wep-key", "-"}, "0123456789AB\n"},
+    };
+    for (const auto& [options, input] : refused) {
+        const StandardInputFeed feed(input);
+        const CommandResult result = Add(Joined({"--name", "Refused"}, options));
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.err.find(input.substr(0, input.size() - 1)), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(List().out, "");
+}
+
+// Another key phrase than the one the secrets were stored under: show says
+// so instead of showing them empty, and saving other profiles keeps them.
+TEST_F(ProfileCommandTest, SecretsUnderAnotherKeyPhraseAreReportedAndKept)
+{
+    ASSERT_EQ(Add({"--name", "Psk", "--wpa-psk", "correct horse"}).code, 0);
+    ASSERT_EQ(Add({"--name", "Wep", "--wep-key", "A1B2C3D4E5"}).code, 0);
+    SetKeyPhrase("a different phrase");
+
+    const std::pair<std::string, std::string> kUnreadable[] = {{"Psk", "WPAPSKPassphrase"}, {"Wep", "Key0"}};
+    for (const auto& [profile, value] : kUnreadable) {
+        for (const Args& options : {Args{}, Args{"--show-secrets"}}) {
+            const CommandResult shown = Show(profile, options);
+            EXPECT_EQ(shown.code, 1);
+            EXPECT_EQ(shown.out, "");
+            EXPECT_TRUE(IsOneLine(shown.err)) << shown.err;
+            EXPECT_NE(shown.err.find("'" + profile + "'"), std::string::npos) << shown.err;
+            EXPECT_NE(shown.err.find(value), std::string::npos) << shown.err;
+            EXPECT_NE(shown.err.find("does not decipher"), std::string::npos) << shown.err;
+        }
+    }
+    EXPECT_EQ(List().out, "0\tWep\t\n1\tPsk\t\n");
+    ASSERT_EQ(Add({"--name", "Open", "--ssid", "open"}).code, 0);
+    ASSERT_EQ(RunProfile({"delete", "--adapter", "wlan0", "Open"}).code, 0);
+
+    SetKeyPhrase("");
+    EXPECT_EQ(ShownValue(Show("Psk", {"--show-secrets"}).out, "WPAPSKPassphrase"), "correct horse");
+    EXPECT_EQ(ShownValue(Show("Wep", {"--show-secrets"}).out, "Key0"), "A1B2C3D4E5");
+}
+
 TEST_F(ProfileCommandTest, WrongUsagePrintsTheUsage)
 {
     const Args cases[] = {
@@ -156,6 +358,7 @@ TEST_F(ProfileCommandTest, WrongUsagePrintsTheUsage)
         {"add", "--adapter", "wlan0"},
         {"add", "--adapter", "wlan0", "--name", "A", "--wep-key", "0123456789", "--wpa-psk", "long enough"},
         {"add", "--adapter", "wlan0", "--name", "A", "--channel", "6"},
+        {"add", "--adapter", "wlan0", "--name", "A", "--adhoc-band", "b"},
         {"add", "--adapter", "wlan0", "--name", "A", "--name", "B"},
         {"add", "--adapter", "wlan0", "--name", "A", "--bogus"},
         {"delete", "--adapter", "wlan0"},

@@ -1,5 +1,6 @@
 #include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
+#include "ctl/StandardInputFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ TEST(WepKeyCommandTest, WrongUsagePrintsUsage)
 
 class SecretCommandTest : public testing::Test {
 protected:
+    void TearDown() override { SetKeyPhraseSource(nullptr); }
     TempMachineRoot root;
 };
 
@@ -127,6 +129,54 @@ TEST_F(SecretCommandTest, WrongUsagePrintsUsage)
             EXPECT_EQ(result.out, "") << usage;
             EXPECT_EQ(result.err.rfind(usage, 0), 0u) << result.err;
         }
+    }
+}
+
+TEST_F(SecretCommandTest, UnprotectRefusesAValueMadeUnderAnotherPhrase)
+{
+    SetKeyPhraseSource([] { return std::string("the phrase then"); });
+    const std::string stored = ProtectSecret("correct horse").value();
+    SetKeyPhraseSource(nullptr);
+    const CommandResult result = RunCaptured(RunUnprotectCommand, {stored});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(IsOneLine(result.err)) << result.err;
+    EXPECT_NE(result.err.find("does not decipher under the key phrase"), std::string::npos) << result.err;
+}
+
+TEST_F(SecretCommandTest, ProtectRefusesControlCharacters)
+{
+    const CommandResult result = RunCaptured(RunProtectCommand, {"tab\tbed"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "rx40ctl protect: a secret must be text without control characters\n");
+}
+
+// "-" takes the word from one line of standard input instead of the command line.
+TEST_F(SecretCommandTest, DashReadsTheWordFromStandardInput)
+{
+    const std::string stored = ProtectSecret("from stdin").value();
+    struct Case {
+        CommandFunction command;
+        Args args;
+        std::string input, out;
+    };
+    const Case kCases[] = {
+        {RunProtectCommand, {"-"}, "from stdin\n", stored + "\n"},
+        {RunUnprotectCommand, {"-"}, stored + "\r\n", "from stdin\n"},
+        {RunWepKeyCommand, {"--bits", "40", "-"}, "MyWirelessPassphrase\n", "1C87A26F1A\n8FC0B1C48B\n23C12AD60B\nEC36444CCD\n"},
+    };
+    for (const auto& [command, args, input, out] : kCases) {
+        const StandardInputFeed feed(input);
+        const CommandResult result = RunCaptured(command, args);
+        EXPECT_EQ(result.code, 0) << Joined(args);
+        EXPECT_EQ(result.out, out) << Joined(args);
+    }
+    for (const CommandFunction command : {RunProtectCommand, RunUnprotectCommand, RunWepKeyCommand}) {
+        const StandardInputFeed feed("");
+        const CommandResult result = RunCaptured(command, {"-"});
+        EXPECT_EQ(result.code, 1);
+        EXPECT_NE(result.err.find("nothing to read on standard input"), std::string::npos) << result.err;
     }
 }
 

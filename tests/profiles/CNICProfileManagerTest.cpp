@@ -4,6 +4,7 @@
 #include "TempMachineRoot.h"
 #include "platform/RegistryDatabase.h"
 #include "platform/RegistryTransaction.h"
+#include "profiles/SecretProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ protected:
     {
         manager.Select(index < 0 ? Named("none") : manager.GetProfile(index));
     }
+    void TearDown() override { SetKeyPhraseSource(nullptr); }
 
     TempMachineRoot root;
 };
@@ -450,6 +452,41 @@ TEST_F(CNICProfileManagerTest, SaveCutShortLeavesThePreviousProfiles)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(manager.GetProfile(i).IsEqual(previous[i])) << i;
     EXPECT_EQ(manager.GetSelectedIndex(), 1);
+}
+
+// A profile stored under an earlier key phrase survives the full saves of a
+// manager that cannot read its secret, and reads back once the phrase does.
+TEST_F(CNICProfileManagerTest, FullSaveKeepsAProfileWhoseSecretCannotBeRead)
+{
+    CNICProfile psk = Named("P", "studio");
+    psk.UsePrivacy = 1;
+    psk.IsWPAEnabled = 1;
+    psk.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    psk.SetPskPassphrase("correct horse");
+    {
+        CNICProfileManager manager;
+        Fill(manager, "A");
+        manager.AddOrReplace(psk, -1);
+    }
+    const std::string stored = StoredValueProbe(kProfiles + "\\0000").Text("WPAPSKPassphrase");
+
+    SetKeyPhraseSource([] { return std::string("a phrase set later"); });
+    {
+        CNICProfileManager manager;
+        manager.Initialize(kStore);
+        ASSERT_TRUE(manager.GetProfile(0).GetUnreadableSecret());
+        manager.AddOrReplace(Named("B"), -1);
+    }
+    EXPECT_EQ(StoredOrder(), "BPA");
+    EXPECT_EQ(StoredValueProbe(kProfiles + "\\0001").Text("WPAPSKPassphrase"), stored);
+
+    SetKeyPhraseSource(nullptr);
+    CNICProfileManager manager;
+    manager.Initialize(kStore);
+    std::string passphrase;
+    ASSERT_TRUE(manager.GetProfile(1).GetPskPassphrase(passphrase));
+    EXPECT_EQ(passphrase, "correct horse");
+    EXPECT_TRUE(manager.GetProfile(1).IsEqual(psk));
 }
 
 TEST(ProfileStorePathTest, NamesTheApplicationAndTheAdapter)

@@ -3,6 +3,7 @@
 #include "StoredValueProbe.h"
 #include "TempMachineRoot.h"
 #include "profiles/IPAddress.h"
+#include "profiles/SecretProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -167,8 +168,19 @@ TEST(CNICProfileTest, PrivacyAndWpaPartsCountWhenSwitchedOn)
 
 class CNICProfileStoreTest : public testing::Test {
 protected:
+    void TearDown() override { SetKeyPhraseSource(nullptr); }
     TempMachineRoot root;
 };
+
+// Every value name of a key with its text or number, to compare whole keys.
+std::vector<std::string> StoredKey(const std::string& keyPath)
+{
+    StoredValueProbe probe(keyPath);
+    std::vector<std::string> values;
+    for (const std::string& name : Sorted(probe.Names()))
+        values.push_back(name + "=" + probe.Text(name) + "#" + std::to_string(probe.Number(name)));
+    return values;
+}
 
 TEST_F(CNICProfileStoreTest, DefaultProfileWritesOnlyTheAlwaysWrittenValues)
 {
@@ -276,6 +288,68 @@ TEST_F(CNICProfileStoreTest, IpListsEndAtTheirFirstGap)
     EXPECT_EQ(loaded.Addresses, (std::vector<VexaIPAndMask>{AddressAndMask("10.0.0.5", "255.0.0.0")}));
     EXPECT_TRUE(loaded.Gateways.empty());
     EXPECT_EQ(loaded.DnsServers, std::vector<std::uint32_t>{ParseDottedAddress("10.0.0.2")});
+}
+
+} // namespace
+
+namespace {
+
+// Each secret a profile stores, made under another key phrase: Load names the
+// value, and Save writes the key back as it was found, even after changes.
+TEST_F(CNICProfileStoreTest, SecretThatDoesNotDecipherIsReportedAndKeptAsFound)
+{
+    CNICProfile wepPassphrase = ProfileForNicType(6);
+    wepPassphrase.SetPassphrase("wep passphrase", 40);
+    CNICProfile unique = ProfileForNicType(6);
+    unique.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    unique.SetPskPassphrase("unused passphrase");
+    unique.SetUniqueKey(kKeyTypeCharacters, "thirteen char");
+    CNICProfile leap = ProfileForNicType(6);
+    leap.Is8021XEnabled = 1;
+    leap.SetWpaType(CNICProfileWPA::kWpaTypeLeap);
+    leap.UserName = "user";
+    leap.WPAPassword = "leap password";
+    const std::pair<CNICProfile, std::string> kCases[] = {
+        {RichProfile(), "Key1"},
+        {wepPassphrase, "PassPhrass"},
+        {unique, "WPAUniqueKey"},
+        {leap, "WPAPassword"},
+    };
+    for (const auto& [profile, valueName] : kCases) {
+        SetKeyPhraseSource(nullptr);
+        ASSERT_TRUE(profile.Save(kKeyPath));
+        const std::vector<std::string> asSaved = StoredKey(kKeyPath);
+        SetKeyPhraseSource([] { return std::string("a phrase set later"); });
+
+        CNICProfile loaded = ProfileForNicType(6);
+        ASSERT_TRUE(loaded.Load(kKeyPath));
+        ASSERT_TRUE(loaded.GetUnreadableSecret()) << valueName;
+        EXPECT_EQ(loaded.GetUnreadableSecret()->valueName, valueName);
+        EXPECT_EQ(loaded.GetUnreadableSecret()->fault, SecretFault::DoesNotDecipher);
+
+        loaded.SSID = "changed in memory";
+        CRegistry registry;
+        registry.SetRoot(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.DeleteKey(kKeyPath));
+        ASSERT_TRUE(loaded.Save(kKeyPath));
+        EXPECT_EQ(StoredKey(kKeyPath), asSaved) << valueName;
+        ASSERT_TRUE(registry.DeleteKey(kKeyPath));
+    }
+}
+
+TEST_F(CNICProfileStoreTest, ReadableSecretsLeaveNothingToReport)
+{
+    ASSERT_TRUE(RichProfile().Save(kKeyPath));
+    CNICProfile loaded = ProfileForNicType(6);
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_FALSE(loaded.GetUnreadableSecret());
+    // A plain-text secret, as written by hand, reads as itself.
+    StoredValueProbe(kKeyPath, StoredValueProbe::ForWriting).Put("WPAPSKPassphrase", "typed by hand");
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    EXPECT_FALSE(loaded.GetUnreadableSecret());
+    loaded.SSID = "changed";
+    ASSERT_TRUE(loaded.Save(kKeyPath));
+    EXPECT_EQ(StoredValueProbe(kKeyPath).Text("SSID"), "changed");
 }
 
 } // namespace

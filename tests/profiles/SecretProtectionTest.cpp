@@ -155,6 +155,62 @@ TEST_F(SecretProtectionTest, ConfiguredKeyPhraseChangesStoredFormAndReadsBackWit
     EXPECT_EQ(UnprotectSecret(withDefault), secret);
 }
 
+// A protected value made under another phrase (or damaged) deciphers to bytes
+// that are not text followed by zero padding, and is refused instead of read
+// as garbage: for every length a secret stored protected can have.
+TEST_F(SecretProtectionTest, ValueMadeUnderAnotherPhraseIsRefused)
+{
+    const std::string kOtherPhrases[] = {"the old phrase", "x", "paper" + kBuiltInPhrase.substr(5), "Paper kites"};
+    for (const std::string& other : kOtherPhrases) {
+        for (std::size_t length = 1; length <= 80; ++length) {
+            const std::string secret = SampleSecret(length);
+            const std::string stored = ReferenceEncipherToDigits(other, secret) + "BFBFFBFBF";
+            SecretFault fault = SecretFault::None;
+            EXPECT_EQ(UnprotectSecret(stored, fault), std::nullopt) << other << ", length " << length;
+            EXPECT_EQ(fault, SecretFault::DoesNotDecipher) << other << ", length " << length;
+        }
+    }
+}
+
+TEST_F(SecretProtectionTest, DamagedProtectedValueIsRefused)
+{
+    const std::string stored = ProtectSecret("correct horse battery staple").value();
+    for (const std::size_t digit : {std::size_t{0}, std::size_t{17}, stored.size() - 10}) {
+        std::string damaged = stored;
+        damaged[digit] = damaged[digit] == '0' ? '1' : '0';
+        SecretFault fault = SecretFault::None;
+        EXPECT_EQ(UnprotectSecret(damaged, fault), std::nullopt) << digit;
+        EXPECT_EQ(fault, SecretFault::DoesNotDecipher) << digit;
+    }
+}
+
+TEST_F(SecretProtectionTest, TextWithoutControlCharactersRoundTrips)
+{
+    const std::string kTexts[] = {"pässwörd", "日本語のパスワード", "a b~c", "\xF0\x9F\x94\x91 key"};
+    for (const std::string& text : kTexts) {
+        SecretFault fault = SecretFault::NotText;
+        const std::optional<std::string> stored = ProtectSecret(text, fault);
+        ASSERT_TRUE(stored) << text;
+        EXPECT_EQ(fault, SecretFault::None);
+        EXPECT_EQ(UnprotectSecret(*stored, fault), text);
+        EXPECT_EQ(fault, SecretFault::None);
+    }
+}
+
+// What could not be told from a wrong phrase on reading is not protected.
+TEST_F(SecretProtectionTest, SecretThatIsNotTextIsNotProtected)
+{
+    const std::string kNotText[] = {
+        "tab\there", "line\n", "\x01", "del\x7F", "\xC2\x85next line", // controls, C1 included
+        "\xC3\x28", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xFF",       // not UTF-8
+    };
+    for (const std::string& text : kNotText) {
+        SecretFault fault = SecretFault::None;
+        EXPECT_EQ(ProtectSecret(text, fault), std::nullopt) << testing::PrintToString(text);
+        EXPECT_EQ(fault, SecretFault::NotText) << testing::PrintToString(text);
+    }
+}
+
 TEST_F(SecretProtectionTest, KeyPhraseComesFromTheMachineSetting)
 {
     const std::string withDefault = ProtectSecret("secret").value();
@@ -183,8 +239,11 @@ TEST_F(SecretProtectionTest, UnreadableKeyPhraseSettingProtectsNothing)
     std::ofstream(root.path() / "registry.db") << std::string(4096, 'x');
     MachineRoot::Use(root.path());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ProtectSecret("secret"), std::nullopt);
-    EXPECT_EQ(UnprotectSecret("0123456789ABCDEFBFBFFBFBF"), std::nullopt);
+    SecretFault fault = SecretFault::None;
+    EXPECT_EQ(ProtectSecret("secret", fault), std::nullopt);
+    EXPECT_EQ(fault, SecretFault::KeyPhraseUnreadable);
+    EXPECT_EQ(UnprotectSecret("0123456789ABCDEFBFBFFBFBF", fault), std::nullopt);
+    EXPECT_EQ(fault, SecretFault::KeyPhraseUnreadable);
     EXPECT_EQ(UnprotectSecret("plain text"), "plain text"); // needs no phrase
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a database"), std::string::npos);
 }

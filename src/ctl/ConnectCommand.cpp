@@ -63,6 +63,10 @@ int RunConnectCommand(const std::vector<std::string>& args)
         return 1;
     }
     const CNICProfile profile = nic->GetProfile(index);
+    if (const std::optional<std::string> unreadable = UnreadableSecretText(profile)) {
+        std::fprintf(stderr, "rx40ctl: %s\n", unreadable->c_str());
+        return 1;
+    }
     // A newly attached adapter is inside its connect window, where automatic
     // selection refuses a profile: wait it out as the window's connect timer does.
     Clock::Current().RunUntil([nic] { return !nic->IsInConnectWindow(); }, ConnectTimeoutMs);

@@ -533,9 +533,8 @@ int RunShow(const ParsedArgs& args)
         if (index < 0)
             return Fail("no profile '" + args.positional.front() + "'");
         const CNICProfile& profile = manager.GetProfile(index);
-        if (const std::optional<UnreadableSecret>& unreadable = profile.GetUnreadableSecret())
-            return Fail("profile '" + profile.ProfileName + "': " + unreadable->valueName + ": "
-                        + DescribeSecretFault(unreadable->fault));
+        if (const std::optional<std::string> unreadable = UnreadableSecretText(profile))
+            return Fail(*unreadable);
         std::vector<Field> fields;
         AddProfileFields(profile, fields);
         AddWepFields(profile, showSecrets, fields);

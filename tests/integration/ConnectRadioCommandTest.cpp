@@ -5,6 +5,7 @@
 #include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
 #include "profiles/CNICProfileManager.h"
+#include "profiles/CRegistry.h"
 
 namespace {
 
@@ -79,3 +80,19 @@ TEST_F(ConnectRadioCommandTest, RadioSwitchesFromSeparateRuns)
 }
 
 } // namespace
+
+// A profile stored under another key phrase would reach the driver with its
+// key empty: the command refuses it.
+TEST_F(ConnectRadioCommandTest, ConnectRefusesAProfileWhoseKeyDoesNotDecipher)
+{
+    ASSERT_EQ(0, Connect("Right").code);
+    {
+        CRegistry settings;
+        settings.SetRoot(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(settings.Open("\\SOFTWARE\\TRELVO\\RX40", true));
+        ASSERT_TRUE(settings.WriteText("SecretKeyPhrase", "a different phrase"));
+    }
+    const CommandResult refused = Connect("Right");
+    EXPECT_EQ(1, refused.code);
+    EXPECT_NE(std::string::npos, refused.err.find("does not decipher")) << refused.err;
+}

@@ -3,6 +3,8 @@
 #include "ctl/Commands.h"
 #include "models/RegulatoryTables.h"
 
+#include "cli/Cli.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -11,13 +13,6 @@
 
 namespace {
 
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage = "usage: rx40ctl channels COUNTRY MODE\n"
-                               "  COUNTRY  two-character country code (US, JP, K2, ...)\n"
-                               "  MODE     0x02 802.11b, 0x04 802.11g, 0x08 802.11a, 0x10 108 Mbit/s 802.11a\n"
-                               "           (hexadecimal with 0x, or decimal)\n";
 
 // Two letters or digits, taken in upper case.
 std::optional<std::string> CountryFromText(const std::string& text)
@@ -53,22 +48,35 @@ void PrintChannels(const std::vector<std::uint8_t>& channels)
     std::cout << '\n';
 }
 
-} // namespace
-
-int RunChannelsCommand(const std::vector<std::string>& args)
+int Channels(const cli::Arguments& args)
 {
-    const std::optional<std::string> country = args.size() == 2 ? CountryFromText(args[0]) : std::nullopt;
-    const std::optional<std::uint32_t> mode = args.size() == 2 ? ModeFromText(args[1]) : std::nullopt;
-    if (!country || !mode) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
+    const std::string& countryText = args.Positional()[0];
+    const std::string& modeText = args.Positional()[1];
+    const std::optional<std::string> country = CountryFromText(countryText);
+    if (!country)
+        return args.UsageFault("'" + countryText + "' is not a two-character country code");
+    const std::optional<std::uint32_t> mode = ModeFromText(modeText);
+    if (!mode)
+        return args.UsageFault("'" + modeText + "' is not a mode number");
     std::vector<std::uint8_t> channels;
     const bool complete = BuildChannelList(*country, *mode, channels);
     PrintChannels(channels);
     if (complete)
-        return 0;
+        return cli::kSuccess;
     std::cerr << "rx40ctl channels: " << (channels.empty() ? "no channel list" : "an incomplete channel list")
-              << " for country " << *country << " in mode " << args[1] << '\n';
-    return kExitError;
+              << " for country " << *country << " in mode " << modeText << '\n';
+    return cli::kError;
+}
+
+const cli::Command kChannels{"channels", "COUNTRY MODE", {.minPositional = 2, .maxPositional = 2}, Channels};
+
+constexpr std::string_view kNotes = "  COUNTRY  two-character country code (US, JP, K2, ...)\n"
+                                    "  MODE     0x02 802.11b, 0x04 802.11g, 0x08 802.11a, 0x10 108 Mbit/s 802.11a\n"
+                                    "           (hexadecimal with 0x, or decimal)\n";
+
+} // namespace
+
+int RunChannelsCommand(const std::vector<std::string>& args)
+{
+    return cli::RunCommand(kRx40ctl, kChannels, args, kNotes);
 }

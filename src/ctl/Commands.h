@@ -1,9 +1,12 @@
 // The rx40ctl commands. Each takes the words after the command name and
-// returns the process exit code: 0 success, 1 error (one line on stderr),
-// 2 wrong usage (the usage text on stderr).
+// returns its cli::ExitCode; --help prints its usage on standard output.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The program's name as usage texts and messages give it.
+inline constexpr std::string_view kRx40ctl = "rx40ctl";
 
 // The whole program: the command name, then its words.
 int RunRx40ctl(const std::vector<std::string>& args);

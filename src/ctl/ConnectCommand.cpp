@@ -6,25 +6,19 @@
 #include "ctl/ProfileLookup.h"
 #include "platform/Clock.h"
 
+#include "cli/Cli.h"
+
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-const char* const ConnectUsage = "usage: rx40ctl connect --adapter NAME PROFILE\n";
-const char* const RadioUsage = "usage: rx40ctl radio --adapter NAME on|off\n";
+constexpr cli::Option kOptions[] = {{.name = "--adapter", .value = "NAME", .required = true}};
+// The adapter option and one word.
+constexpr cli::Syntax kAdapterAndWord{.options = kOptions, .minPositional = 1, .maxPositional = 1};
 constexpr std::uint32_t ConnectTimeoutMs = 15000;
 // After the profile went to the driver, how long the link may take to come up.
 constexpr std::uint32_t AssociationWaitMs = 5000;
-
-bool ParseAdapterOption(const std::vector<std::string>& args, std::string& adapter, std::string& rest)
-{
-    if (args.size() != 3 || args[0] != "--adapter")
-        return false;
-    adapter = args[1];
-    rest = args[2];
-    return true;
-}
 
 // Waits for the link. It counts only once a monitor tick has read it after the
 // connect ran (before that the adapter shows the link it had); the attempt is
@@ -44,56 +38,57 @@ bool WaitForLink(CNIC& nic, const std::string& ssid)
     return readSinceConnect() && linked();
 }
 
-} // namespace
-
-int RunConnectCommand(const std::vector<std::string>& args)
+int Connect(const cli::Arguments& args)
 {
-    std::string adapter, profileText;
-    if (!ParseAdapterOption(args, adapter, profileText)) {
-        std::fputs(ConnectUsage, stderr);
-        return 2;
-    }
+    const std::string& profileText = args.Positional().front();
     AdapterSession session;
-    CNIC* nic = session.FindPresent(adapter);
+    CNIC* nic = session.FindPresent(args.Value("--adapter"));
     if (!nic)
-        return 1;
+        return cli::kError;
     const int index = ResolveProfile(*nic, profileText);
     if (index < 0) {
         std::fprintf(stderr, "rx40ctl: no profile %s\n", profileText.c_str());
-        return 1;
+        return cli::kError;
     }
     const CNICProfile profile = nic->GetProfile(index);
     if (const std::optional<std::string> unreadable = UnreadableSecretText(profile)) {
         std::fprintf(stderr, "rx40ctl: %s\n", unreadable->c_str());
-        return 1;
+        return cli::kError;
     }
     // A newly attached adapter is inside its connect window, where automatic
     // selection refuses a profile: wait it out as the window's connect timer does.
     Clock::Current().RunUntil([nic] { return !nic->IsInConnectWindow(); }, ConnectTimeoutMs);
     if (!nic->SetWorkingProfile(profile, true) && !nic->IsConnectDeferred()) {
         std::fprintf(stderr, "rx40ctl: the adapter did not take profile %s\n", profileText.c_str());
-        return 1;
+        return cli::kError;
     }
     const bool linked = WaitForLink(*nic, profile.SSID);
     PrintAdapter(*nic);
-    return linked ? 0 : 1;
+    return linked ? cli::kSuccess : cli::kError;
 }
 
-int RunRadioCommand(const std::vector<std::string>& args)
+int Radio(const cli::Arguments& args)
 {
-    std::string adapter, state;
-    if (!ParseAdapterOption(args, adapter, state) || (state != "on" && state != "off")) {
-        std::fputs(RadioUsage, stderr);
-        return 2;
-    }
+    const std::string& state = args.Positional().front();
+    if (state != "on" && state != "off")
+        return args.UsageFault("'" + state + "' is not on or off");
     AdapterSession session;
-    CNIC* nic = session.Find(adapter);
+    CNIC* nic = session.Find(args.Value("--adapter"));
     if (!nic)
-        return 1;
+        return cli::kError;
     nic->IsRadioOn(); // another process may have switched it since the adapter was read
     if (!nic->SetRadio(state == "on")) {
         std::fprintf(stderr, "rx40ctl: the adapter did not switch its radio %s\n", state.c_str());
-        return 1;
+        return cli::kError;
     }
-    return 0;
+    return cli::kSuccess;
 }
+
+const cli::Command kConnect{"connect", "--adapter NAME PROFILE", kAdapterAndWord, Connect};
+const cli::Command kRadio{"radio", "--adapter NAME on|off", kAdapterAndWord, Radio};
+
+} // namespace
+
+int RunConnectCommand(const std::vector<std::string>& args) { return cli::RunCommand(kRx40ctl, kConnect, args); }
+
+int RunRadioCommand(const std::vector<std::string>& args) { return cli::RunCommand(kRx40ctl, kRadio, args); }

@@ -3,14 +3,14 @@
 #include <charconv>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <optional>
-#include <span>
 #include <utility>
 
+#include "cli/Cli.h"
 #include "ctl/Commands.h"
 #include "ctl/ProfileLookup.h"
 #include "ctl/SecretInput.h"
+#include "ctl/WepKeyBits.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
@@ -19,23 +19,12 @@
 
 namespace {
 
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
-
 constexpr const char* kApplicationName = "RX40";
 constexpr std::int32_t kNicTypeMx10 = 6;
 constexpr const char* kHiddenSecret = "********";
 
-constexpr const char* kUsage =
-    "usage: rx40ctl profile list --adapter NAME\n"
-    "       rx40ctl profile show --adapter NAME PROFILE [--show-secrets]\n"
-    "       rx40ctl profile add --adapter NAME --name N [--ssid S] [--modes MODE[,MODE]...]\n"
-    "           [--adhoc [--adhoc-band MODE] [--channel C]]\n"
-    "           [--wep-key HEX [--key-index 1-4] | --wep-passphrase P [--bits 40|104]\n"
-    "            | --wpa-psk PASSPHRASE [--cipher tkip|aes]]\n"
-    "           [--ip ADDRESS[/MASK]]... [--gateway G]... [--dns D]...\n"
-    "       rx40ctl profile delete --adapter NAME PROFILE\n"
-    "PROFILE is a list index or a profile name; MASK is dotted or a prefix length;\n"
+constexpr std::string_view kNotes =
+    "\nPROFILE is a list index or a profile name; MASK is dotted or a prefix length;\n"
     "MODE is b, g, a, turbo-a or turbo-g; HEX, P or PASSPHRASE '-' reads it from standard input.\n";
 
 // The options whose values are secrets.
@@ -46,57 +35,12 @@ const std::pair<const char*, std::int32_t> kWirelessModes[] = {
     {"b", 0x02}, {"g", 0x04}, {"a", 0x08}, {"turbo-a", 0x10}, {"turbo-g", 0x40},
 };
 
-struct OptionSpec {
-    const char* name;
-    bool takesValue;
-    bool repeatable;
-};
+using ParsedArgs = cli::Arguments;
 
-// Options by name, each with its values in command-line order (a flag has one
-// empty value), and the other words.
-struct ParsedArgs {
-    std::map<std::string, std::vector<std::string>> options;
-    std::vector<std::string> positional;
-
-    bool Has(const std::string& name) const { return options.count(name) != 0; }
-    std::string Value(const std::string& name) const { return Has(name) ? options.at(name).front() : std::string(); }
-    std::vector<std::string> Values(const std::string& name) const
-    {
-        return Has(name) ? options.at(name) : std::vector<std::string>();
-    }
-};
-
-// Nothing for an unknown option, a missing value or a repeated single option.
-std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> allowed)
-{
-    ParsedArgs parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
-            parsed.positional.push_back(word);
-            continue;
-        }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : allowed)
-            if (word == candidate.name)
-                spec = &candidate;
-        if (!spec || (spec->takesValue && i + 1 == args.size()) || (parsed.Has(word) && !spec->repeatable))
-            return std::nullopt;
-        parsed.options[word].push_back(spec->takesValue ? args[++i] : std::string());
-    }
-    return parsed;
-}
-
-int Fail(const std::string& message)
+cli::ExitCode Fail(const std::string& message)
 {
     std::cerr << "rx40ctl profile: " << message << '\n';
-    return kExitError;
-}
-
-int UsageError()
-{
-    std::cerr << kUsage;
-    return kExitUsage;
+    return cli::kError;
 }
 
 std::optional<int> ParseDecimal(const std::string& text)
@@ -156,7 +100,7 @@ int WithProfiles(const std::string& adapter, bool changesStore, const std::funct
         manager.Initialize(ProfileStorePath(kApplicationName, adapter));
         result = work(manager);
     }
-    if (changesStore && result == 0 && !group.Commit())
+    if (changesStore && result == cli::kSuccess && !group.Commit())
         return Fail("could not write the profile store");
     return result;
 }
@@ -375,14 +319,14 @@ bool ApplyWepKey(const ParsedArgs& args, CNICProfile& profile, std::string& erro
 
 bool ApplyWepPassphrase(const ParsedArgs& args, CNICProfile& profile, std::string& error)
 {
-    const std::string bits = args.Has("--bits") ? args.Value("--bits") : "104";
-    if (bits != "40" && bits != "104") {
+    const std::string bits = args.Has("--bits") ? args.Value("--bits") : kDefaultWepKeyBits;
+    const std::optional<int> keyBits = WepKeyBitsFromText(bits);
+    if (!keyBits) {
         error = "--bits: '" + bits + "' is not 40 or 104";
         return false;
     }
-    const int keyBits = bits == "40" ? kWepKeyBits40 : kWepKeyBits104;
     std::string passphrase;
-    if (!profile.SetPassphrase(args.Value("--wep-passphrase"), keyBits)
+    if (!profile.SetPassphrase(args.Value("--wep-passphrase"), *keyBits)
         || profile.GetPassphrase(passphrase) == 0) {
         error = "--wep-passphrase: the passphrase is empty";
         return false;
@@ -484,32 +428,14 @@ bool ReadSecretsFromInput(ParsedArgs& args, std::string& error)
     for (const char* option : kSecretOptions) {
         if (!args.Has(option))
             continue;
-        std::string& value = args.options.at(option).front();
-        const std::optional<std::string> secret = SecretArgument(value, std::string(option + 2) + ": ");
+        const std::optional<std::string> secret = SecretArgument(args.Value(option), std::string(option + 2) + ": ");
         if (!secret) {
             error = std::string(option) + ": nothing to read on standard input";
             return false;
         }
-        value = *secret;
+        args.SetValue(option, *secret);
     }
     return true;
-}
-
-// Options that only make sense together with another, or not together.
-bool AddOptionsFitTogether(const ParsedArgs& args)
-{
-    const int securityChoices = args.Has("--wep-key") + args.Has("--wep-passphrase") + args.Has("--wpa-psk");
-    const std::pair<const char*, const char*> needs[] = {
-        {"--channel", "--adhoc"},
-        {"--adhoc-band", "--adhoc"},
-        {"--key-index", "--wep-key"},
-        {"--bits", "--wep-passphrase"},
-        {"--cipher", "--wpa-psk"},
-    };
-    for (const auto& [option, needed] : needs)
-        if (args.Has(option) && !args.Has(needed))
-            return false;
-    return securityChoices <= 1 && args.Has("--name");
 }
 
 // ---- subcommands ----
@@ -521,7 +447,7 @@ int RunList(const ParsedArgs& args)
             const CNICProfile& profile = manager.GetProfile(i);
             std::cout << i << '\t' << profile.ProfileName << '\t' << profile.SSID << '\n';
         }
-        return 0;
+        return cli::kSuccess;
     });
 }
 
@@ -529,9 +455,9 @@ int RunShow(const ParsedArgs& args)
 {
     const bool showSecrets = args.Has("--show-secrets");
     return WithProfiles(args.Value("--adapter"), false, [&](CNICProfileManager& manager) {
-        const int index = ResolveProfile(manager, args.positional.front());
+        const int index = ResolveProfile(manager, args.Positional().front());
         if (index < 0)
-            return Fail("no profile '" + args.positional.front() + "'");
+            return Fail("no profile '" + args.Positional().front() + "'");
         const CNICProfile& profile = manager.GetProfile(index);
         if (const std::optional<std::string> unreadable = UnreadableSecretText(profile))
             return Fail(*unreadable);
@@ -542,14 +468,12 @@ int RunShow(const ParsedArgs& args)
         AddWpaFields(profile, showSecrets, fields);
         for (const auto& [name, value] : fields)
             std::cout << name << '=' << value << '\n';
-        return 0;
+        return cli::kSuccess;
     });
 }
 
 int RunAdd(const ParsedArgs& given)
 {
-    if (!AddOptionsFitTogether(given))
-        return UsageError();
     ParsedArgs args = given;
     CNICProfile profile;
     profile.NICType = kNicTypeMx10;
@@ -562,75 +486,63 @@ int RunAdd(const ParsedArgs& given)
         return Fail(OptionOf(*fault, args) + ": " + fault->reason);
     return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
         manager.AddOrReplace(profile, -1);
-        return 0;
+        return cli::kSuccess;
     });
 }
 
 int RunDelete(const ParsedArgs& args)
 {
     return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
-        const int index = ResolveProfile(manager, args.positional.front());
+        const int index = ResolveProfile(manager, args.Positional().front());
         if (index < 0)
-            return Fail("no profile '" + args.positional.front() + "'");
+            return Fail("no profile '" + args.Positional().front() + "'");
         const CNICProfile deleted = manager.GetProfile(index);
         // The manager deletes the first entry that matches; refuse rather than remove another one.
         if (manager.Find(deleted) != index)
             return Fail("profile " + std::to_string(index) + " cannot be told apart from an earlier one; delete that first");
         manager.Delete(deleted);
-        return 0;
+        return cli::kSuccess;
     });
 }
 
-struct Subcommand {
-    const char* name;
-    std::vector<OptionSpec> options;
-    std::size_t positionalCount;
-    int (*run)(const ParsedArgs& args);
+constexpr cli::Option kAdapter{.name = "--adapter", .value = "NAME", .required = true};
+constexpr cli::Option kAdapterOnly[] = {kAdapter};
+constexpr cli::Option kShowOptions[] = {kAdapter, {"--show-secrets"}};
+constexpr cli::Option kAddOptions[] = {
+    kAdapter,
+    {.name = "--name", .value = "N", .required = true},
+    {"--ssid", "S"},
+    {"--modes", "MODE[,MODE]..."},
+    {"--adhoc"},
+    {.name = "--adhoc-band", .value = "MODE", .needs = "--adhoc"},
+    {.name = "--channel", .value = "C", .needs = "--adhoc"},
+    {.name = "--wep-key", .value = "HEX", .group = "security"},
+    {.name = "--key-index", .value = "1-4", .needs = "--wep-key"},
+    {.name = "--wep-passphrase", .value = "P", .group = "security"},
+    {.name = "--bits", .value = "40|104", .needs = "--wep-passphrase"},
+    {.name = "--wpa-psk", .value = "PASSPHRASE", .group = "security"},
+    {.name = "--cipher", .value = "tkip|aes", .needs = "--wpa-psk"},
+    {.name = "--ip", .value = "ADDRESS[/MASK]", .repeatable = true},
+    {.name = "--gateway", .value = "G", .repeatable = true},
+    {.name = "--dns", .value = "D", .repeatable = true},
 };
 
-const OptionSpec kAdapter{"--adapter", true, false};
-
-const Subcommand kSubcommands[] = {
-    {"list", {kAdapter}, 0, RunList},
-    {"show", {kAdapter, {"--show-secrets", false, false}}, 1, RunShow},
+const cli::Command kSubcommands[] = {
+    {"list", "--adapter NAME", {kAdapterOnly}, RunList},
+    {"show", "--adapter NAME PROFILE [--show-secrets]", {kShowOptions, 1, 1}, RunShow},
     {"add",
-     {kAdapter,
-      {"--name", true, false},
-      {"--ssid", true, false},
-      {"--modes", true, false},
-      {"--adhoc", false, false},
-      {"--adhoc-band", true, false},
-      {"--channel", true, false},
-      {"--wep-key", true, false},
-      {"--key-index", true, false},
-      {"--wep-passphrase", true, false},
-      {"--bits", true, false},
-      {"--wpa-psk", true, false},
-      {"--cipher", true, false},
-      {"--ip", true, true},
-      {"--gateway", true, true},
-      {"--dns", true, true}},
-     0,
+     "--adapter NAME --name N [--ssid S] [--modes MODE[,MODE]...]\n"
+     "      [--adhoc [--adhoc-band MODE] [--channel C]]\n"
+     "      [--wep-key HEX [--key-index 1-4] | --wep-passphrase P [--bits 40|104]\n"
+     "       | --wpa-psk PASSPHRASE [--cipher tkip|aes]]\n"
+     "      [--ip ADDRESS[/MASK]]... [--gateway G]... [--dns D]...",
+     {kAddOptions},
      RunAdd},
-    {"delete", {kAdapter}, 1, RunDelete},
+    {"delete", "--adapter NAME PROFILE", {kAdapterOnly, 1, 1}, RunDelete},
 };
+
+const cli::CommandSet kProfile{"rx40ctl profile", kSubcommands, kNotes};
 
 } // namespace
 
-int RunProfileCommand(const std::vector<std::string>& args)
-{
-    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    for (const Subcommand& subcommand : kSubcommands) {
-        if (args.empty() || args.front() != subcommand.name)
-            continue;
-        const std::optional<ParsedArgs> parsed =
-            ParseArgs(std::vector<std::string>(args.begin() + 1, args.end()), subcommand.options);
-        if (!parsed || parsed->positional.size() != subcommand.positionalCount || parsed->Value("--adapter").empty())
-            return UsageError();
-        return subcommand.run(*parsed);
-    }
-    return UsageError();
-}
+int RunProfileCommand(const std::vector<std::string>& args) { return cli::Run(kProfile, args); }

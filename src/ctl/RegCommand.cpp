@@ -1,5 +1,6 @@
 // rx40ctl reg: query, add, delete, export and import registry keys and values,
 // with the syntax and output layout people know from the system's reg tool.
+#include "cli/Cli.h"
 #include "ctl/Commands.h"
 #include "ctl/RegFile.h"
 
@@ -16,103 +17,24 @@
 
 namespace {
 
-const char* const Usage =
-    "usage: rx40ctl reg query KEY [/v NAME | /ve] [/s]\n"
-    "       rx40ctl reg add KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]\n"
-    "       rx40ctl reg delete KEY [/v NAME | /ve | /va] [/f]\n"
-    "       rx40ctl reg export KEY FILE [/y]\n"
-    "       rx40ctl reg import FILE\n"
-    "KEY begins with HKLM, HKCU, HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.\n"
+constexpr std::string_view kNotes =
+    "\nKEY begins with HKLM, HKCU, HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.\n"
     "TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ (items separated by \\0),\n"
     "      REG_DWORD (decimal or 0x hexadecimal), REG_BINARY (hexadecimal digits).\n";
 
 const char* const NotFound = "ERROR: The system was unable to find the specified registry key or value.";
 const char* const Done = "The operation completed successfully.";
 
-int UsageError(const std::string& what)
-{
-    std::fprintf(stderr, "ERROR: %s\n%s", what.c_str(), Usage);
-    return 2;
-}
-
 int Error(const std::string& what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
-    return 1;
+    return cli::kError;
 }
 
-// The switches of one reg call: /x alone or /x WORD.
-struct Switches {
-    std::vector<std::string> positional;
-    bool valueGiven = false, defaultValue = false, allValues = false, recurse = false, force = false;
-    std::string valueName, type = "REG_SZ", data;
-    bool typeGiven = false, dataGiven = false, overwriteFile = false;
-};
+// The value a call names: /v NAME, or the default value for /ve.
+std::string ValueName(const cli::Arguments& args) { return args.Has("/ve") ? "" : args.Value("/v"); }
 
-bool IsSwitch(const std::string& word, const char* name)
-{
-    if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
-        return false;
-    std::string rest = word.substr(1);
-    for (char& c : rest)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return rest == name;
-}
-
-// "/x" or "/xy": a switch; anything longer (such as /tmp/file.reg) is a word.
-bool LooksLikeSwitch(const std::string& word)
-{
-    return word.size() >= 2 && word.size() <= 3 && (word[0] == '/' || word[0] == '-')
-        && std::all_of(word.begin() + 1, word.end(), [](unsigned char c) { return std::isalpha(c); });
-}
-
-bool ParseSwitches(const std::vector<std::string>& args, Switches& out, std::string& error)
-{
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        const auto next = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                error = word + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        if (IsSwitch(word, "v")) {
-            out.valueGiven = true;
-            if (!next(out.valueName))
-                return false;
-        } else if (IsSwitch(word, "ve")) {
-            out.defaultValue = true;
-        } else if (IsSwitch(word, "va")) {
-            out.allValues = true;
-        } else if (IsSwitch(word, "s")) {
-            out.recurse = true;
-        } else if (IsSwitch(word, "f")) {
-            out.force = true;
-        } else if (IsSwitch(word, "y")) {
-            out.overwriteFile = true;
-        } else if (IsSwitch(word, "t")) {
-            out.typeGiven = true;
-            if (!next(out.type))
-                return false;
-        } else if (IsSwitch(word, "d")) {
-            out.dataGiven = true;
-            if (!next(out.data))
-                return false;
-        } else if (LooksLikeSwitch(word)) {
-            error = "Invalid syntax: unknown switch " + word;
-            return false;
-        } else {
-            out.positional.push_back(word);
-        }
-    }
-    if (out.valueGiven + out.defaultValue + out.allValues > 1) {
-        error = "Invalid syntax: give only one of /v, /ve and /va";
-        return false;
-    }
-    return true;
-}
+bool NamesAValue(const cli::Arguments& args) { return args.Has("/v") || args.Has("/ve"); }
 
 bool Confirm(const std::string& question)
 {
@@ -243,78 +165,78 @@ void PrintTree(const RootedPath& path, HKEY key, bool recurse)
         std::printf("%s\n", Child(path, name).Display().c_str());
 }
 
-int Query(const RootedPath& path, const Switches& s)
+int Query(const RootedPath& path, const cli::Arguments& args)
 {
     Key key;
     if (key.Open(path, KEY_READ) != ERROR_SUCCESS)
         return Error(NotFound);
     std::printf("\n");
-    if (!s.valueGiven && !s.defaultValue) {
-        PrintTree(path, key.handle(), s.recurse);
-        return 0;
+    if (!NamesAValue(args)) {
+        PrintTree(path, key.handle(), args.Has("/s"));
+        return cli::kSuccess;
     }
-    const std::string wanted = s.defaultValue ? "" : s.valueName;
+    const std::string wanted = ValueName(args);
     const std::vector<RegValue> values = ReadRegistryValues(key.handle());
     const auto found = std::find_if(values.begin(), values.end(),
                                     [&](const RegValue& value) { return SameName(value.name, wanted); });
     if (found == values.end()) {
-        if (!s.defaultValue)
+        if (!args.Has("/ve"))
             return Error(NotFound);
         std::printf("%s\n    (Default)    REG_SZ    (value not set)\n\n", path.Display().c_str());
-        return 0;
+        return cli::kSuccess;
     }
     std::printf("%s\n", path.Display().c_str());
     PrintValue(*found);
     std::printf("\n");
-    return 0;
+    return cli::kSuccess;
 }
 
-int Add(const RootedPath& path, const Switches& s)
+int Add(const RootedPath& path, const cli::Arguments& args)
 {
-    if (s.allValues)
-        return UsageError("Invalid syntax: /va does not go with add");
-    if (!s.valueGiven && !s.defaultValue && (s.typeGiven || s.dataGiven))
-        return UsageError("Invalid syntax: /t and /d need /v or /ve");
+    if (!NamesAValue(args) && (args.Has("/t") || args.Has("/d")))
+        return args.UsageFault("/t and /d need /v or /ve");
+    const std::string typeName = args.Has("/t") ? args.Value("/t") : "REG_SZ";
     DWORD type = REG_SZ;
-    if (!TypeFromName(s.type, type))
-        return UsageError("Invalid syntax: unknown type " + s.type);
+    if (!TypeFromName(typeName, type))
+        return args.UsageFault("unknown type " + typeName);
     std::vector<BYTE> data;
     std::string error;
-    if (!DataFromText(type, s.data, data, error))
+    if (!DataFromText(type, args.Value("/d"), data, error))
         return Error("ERROR: " + error);
     if (KeyPathDepth(path.below) > MaxKeyDepth)
         return Error("ERROR: Cannot create a key more than " + std::to_string(MaxKeyDepth) + " levels deep.");
     Key key;
     if (key.Create(path) != ERROR_SUCCESS)
         return Error("ERROR: Cannot create the key " + path.Display() + ".");
-    if (s.valueGiven || s.defaultValue) {
-        const std::string name = s.defaultValue ? "" : s.valueName;
+    if (NamesAValue(args)) {
+        const std::string name = ValueName(args);
         DWORD size = 0;
         const bool exists = RegQueryValueExA(key.handle(), name.c_str(), nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
-        if (exists && !s.force && !Confirm("Value " + (name.empty() ? std::string("(Default)") : name) + " exists, overwrite"))
+        if (exists && !args.Has("/f") && !Confirm("Value " + (name.empty() ? std::string("(Default)") : name) + " exists, overwrite"))
             return Error("The operation was cancelled.");
         if (RegSetValueExA(key.handle(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()))
             != ERROR_SUCCESS)
             return Error("ERROR: Cannot write the value.");
     }
     std::printf("%s\n", Done);
-    return 0;
+    return cli::kSuccess;
 }
 
-int DeleteValues(const RootedPath& path, const Switches& s)
+int DeleteValues(const RootedPath& path, const cli::Arguments& args)
 {
     Key key;
     if (key.Open(path, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         return Error(NotFound);
+    const bool allValues = args.Has("/va");
     std::vector<std::string> names;
-    if (s.allValues)
+    if (allValues)
         for (const RegValue& value : ReadRegistryValues(key.handle()))
             names.push_back(value.name);
     else
-        names.push_back(s.defaultValue ? "" : s.valueName);
-    const std::string question = s.allValues ? "Delete all values under the registry key " + path.Display()
-                                             : "Delete the registry value " + (names[0].empty() ? "(Default)" : names[0]);
-    if (!s.force && !Confirm(question))
+        names.push_back(ValueName(args));
+    const std::string question = allValues ? "Delete all values under the registry key " + path.Display()
+                                           : "Delete the registry value " + (names[0].empty() ? "(Default)" : names[0]);
+    if (!args.Has("/f") && !Confirm(question))
         return Error("The operation was cancelled.");
     RegistryTransaction group;
     for (const std::string& name : names)
@@ -323,36 +245,35 @@ int DeleteValues(const RootedPath& path, const Switches& s)
     if (!group.Commit())
         return Error("ERROR: The registry refused the change.");
     std::printf("%s\n", Done);
-    return 0;
+    return cli::kSuccess;
 }
 
-int Delete(const RootedPath& path, const Switches& s)
+int Delete(const RootedPath& path, const cli::Arguments& args)
 {
-    if (s.typeGiven || s.dataGiven)
-        return UsageError("Invalid syntax: /t and /d do not go with delete");
-    if (s.valueGiven || s.defaultValue || s.allValues)
-        return DeleteValues(path, s);
+    if (NamesAValue(args) || args.Has("/va"))
+        return DeleteValues(path, args);
     if (path.below.empty())
         return Error("ERROR: A root key cannot be deleted.");
     CRegistry registry;
     registry.SetRoot(path.root);
     if (!registry.KeyExists("\\" + path.below))
         return Error(NotFound);
-    if (!s.force && !Confirm("Permanently delete the registry key " + path.Display()))
+    if (!args.Has("/f") && !Confirm("Permanently delete the registry key " + path.Display()))
         return Error("The operation was cancelled.");
     RegistryTransaction group;
     if (!registry.DeleteKey("\\" + path.below) || !group.Commit())
         return Error("ERROR: Cannot delete the key " + path.Display() + ".");
     std::printf("%s\n", Done);
-    return 0;
+    return cli::kSuccess;
 }
 
-int Export(const RootedPath& path, const std::string& file, const Switches& s)
+int Export(const RootedPath& path, const cli::Arguments& args)
 {
+    const std::string& file = args.Positional()[1];
     Key key;
     if (key.Open(path, KEY_READ) != ERROR_SUCCESS)
         return Error(NotFound);
-    if (std::ifstream(file) && !s.overwriteFile && !Confirm("File " + file + " already exists. Overwrite"))
+    if (std::ifstream(file) && !args.Has("/y") && !Confirm("File " + file + " already exists. Overwrite"))
         return Error("The operation was cancelled.");
     std::vector<RegFileKey> keys;
     WalkTree(path, key.handle(), [&keys](const RootedPath& at, HKEY atKey) { keys.push_back({at, false, ReadRegistryValues(atKey), {}, 0}); });
@@ -361,7 +282,7 @@ int Export(const RootedPath& path, const std::string& file, const Switches& s)
     if (!out.flush())
         return Error("ERROR: Cannot write " + file + ".");
     std::printf("%s\n", Done);
-    return 0;
+    return cli::kSuccess;
 }
 
 bool ApplyKey(const RegFileKey& entry)
@@ -384,8 +305,9 @@ bool ApplyKey(const RegFileKey& entry)
 }
 
 // The whole file lands or nothing does.
-int Import(const std::string& file)
+int Import(const cli::Arguments& args)
 {
+    const std::string& file = args.Positional().front();
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return Error("ERROR: Cannot open " + file + ".");
@@ -402,35 +324,43 @@ int Import(const std::string& file)
     if (!group.Commit())
         return Error("ERROR: The registry refused the import; nothing was imported.");
     std::printf("%s\n", Done);
-    return 0;
+    return cli::kSuccess;
 }
+
+// An operation on the key its first word names.
+template <int (*Operation)(const RootedPath& path, const cli::Arguments& args)>
+int OnKey(const cli::Arguments& args)
+{
+    const std::string& keyName = args.Positional().front();
+    RootedPath path;
+    if (!ParseRootedPath(keyName, path))
+        return args.UsageFault("invalid key name " + keyName);
+    return Operation(path, args);
+}
+
+constexpr cli::Option kValueName{.name = "/v", .value = "NAME", .group = "value"};
+constexpr cli::Option kDefaultValue{.name = "/ve", .group = "value"};
+constexpr cli::Option kForce{"/f"};
+constexpr cli::Option kQueryOptions[] = {kValueName, kDefaultValue, {"/s"}};
+constexpr cli::Option kAddOptions[] = {kValueName, kDefaultValue, {"/t", "TYPE"}, {"/d", "DATA"}, kForce};
+constexpr cli::Option kDeleteOptions[] = {kValueName, kDefaultValue, {.name = "/va", .group = "value"}, kForce};
+constexpr cli::Option kExportOptions[] = {{"/y"}};
+
+constexpr cli::Syntax Switches(std::span<const cli::Option> options, std::size_t positional)
+{
+    return {.options = options, .minPositional = positional, .maxPositional = positional, .style = cli::Style::Switch};
+}
+
+const cli::Command kOperations[] = {
+    {"query", "KEY [/v NAME | /ve] [/s]", Switches(kQueryOptions, 1), OnKey<Query>},
+    {"add", "KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]", Switches(kAddOptions, 1), OnKey<Add>},
+    {"delete", "KEY [/v NAME | /ve | /va] [/f]", Switches(kDeleteOptions, 1), OnKey<Delete>},
+    {"export", "KEY FILE [/y]", Switches(kExportOptions, 2), OnKey<Export>},
+    {"import", "FILE", Switches({}, 1), Import},
+};
+
+const cli::CommandSet kReg{"rx40ctl reg", kOperations, kNotes};
 
 } // namespace
 
-int RunRegCommand(const std::vector<std::string>& args)
-{
-    if (args.empty() || args[0] == "/?" || args[0] == "--help")
-        return args.empty() ? UsageError("Invalid syntax") : (std::printf("%s", Usage), 0);
-    Switches s;
-    std::string error;
-    if (!ParseSwitches(args, s, error))
-        return UsageError(error);
-    const std::string& operation = args[0];
-    if (operation == "import")
-        return s.positional.size() == 1 ? Import(s.positional[0]) : UsageError("Invalid syntax: import FILE");
-    const std::size_t wanted = operation == "export" ? 2 : 1;
-    if (s.positional.size() != wanted)
-        return UsageError("Invalid syntax");
-    RootedPath path;
-    if (!ParseRootedPath(s.positional[0], path))
-        return UsageError("Invalid key name " + s.positional[0]);
-    if (operation == "query")
-        return Query(path, s);
-    if (operation == "add")
-        return Add(path, s);
-    if (operation == "delete")
-        return Delete(path, s);
-    if (operation == "export")
-        return Export(path, s.positional[1], s);
-    return UsageError("Invalid syntax: unknown operation " + operation);
-}
+int RunRegCommand(const std::vector<std::string>& args) { return cli::Run(kReg, args); }

@@ -5,77 +5,72 @@
 // for want of writing says so in that line too.
 #include "ctl/Commands.h"
 
+#include "cli/Cli.h"
 #include "platform/RegistryDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Command {
-    const char* name;
-    int (*run)(const std::vector<std::string>& args);
-    const char* usage;
-    bool usesRegistry;
-};
+using CommandWords = int (*)(const std::vector<std::string>& args);
 
-const Command commands[] = {
-    {"wepkey", RunWepKeyCommand, "wepkey [--bits 40|104] PASSPHRASE|- the four WEP keys made from a passphrase", false},
-    {"protect", RunProtectCommand, "protect TEXT|-                      the stored form of a secret", true},
-    {"unprotect", RunUnprotectCommand, "unprotect STORED|-                  a stored secret back as text", true},
-    {"reg", RunRegCommand, "reg query|add|delete|export|import  read and change the registry (reg /? for more)", true},
-    {"profile", RunProfileCommand, "profile list|show|add|delete       an adapter's stored profiles (profile --help for more)", true},
-    {"status", RunStatusCommand, "status                              every adapter found and its link", true},
-    {"scan", RunScanCommand, "scan [--adapter NAME]               scan and list the networks in range", true},
-    {"connect", RunConnectCommand, "connect --adapter NAME PROFILE      apply a stored profile and wait for the link", true},
-    {"radio", RunRadioCommand, "radio --adapter NAME on|off         switch the adapter's radio", true},
-    {"channels", RunChannelsCommand, "channels COUNTRY MODE               the channels a country allows in a wireless mode", false},
-};
-
-void PrintUsage(std::FILE* out)
+// Words that ask a command for its usage, which needs no registry.
+bool AsksForHelp(const std::vector<std::string>& words)
 {
-    std::fprintf(out, "usage: rx40ctl COMMAND [ARGS]\n\ncommands:\n");
-    for (const Command& command : commands)
-        std::fprintf(out, "  %s\n", command.usage);
-    std::fprintf(out, "\nA secret given as '-' is read from standard input (without echo on a terminal).\n");
-    std::fprintf(out, "The machine root is RX40_ROOT (default ~/.local/share/rx40).\n");
+    return std::any_of(words.begin(), words.end(),
+                       [](const std::string& word) { return word == "--help" || word == "-h" || word == "/?"; });
+}
+
+template <CommandWords Run>
+int WithoutRegistry(const cli::Arguments& args)
+{
+    return Run(args.Positional());
 }
 
 // Faults are reported here, once, instead of where they happen.
-int RunWithRegistry(const Command& command, const std::vector<std::string>& args)
+template <CommandWords Run>
+int WithRegistry(const cli::Arguments& args)
 {
+    const std::vector<std::string>& words = args.Positional();
+    if (AsksForHelp(words))
+        return Run(words);
     RegistryDatabase& registry = RegistryDatabase::Instance();
     RegistryDatabase::SetPrintFaults(false);
     registry.ClearFault();
-    const int code = registry.Check() ? command.run(args) : 1;
+    const int code = registry.Check() ? Run(words) : cli::kError;
     const std::string fault = registry.Fault();
     const std::string refusal = registry.WriteRefusal();
     RegistryDatabase::SetPrintFaults(true);
-    if (fault.empty() && (code == 0 || refusal.empty()))
+    if (fault.empty() && (code == cli::kSuccess || refusal.empty()))
         return code;
     std::fprintf(stderr, "rx40ctl: registry %s\n", (fault.empty() ? refusal : fault).c_str());
-    return 1;
+    return cli::kError;
 }
+
+const cli::Command kCommands[] = {
+    {"wepkey", "", cli::kOwnWords, WithoutRegistry<RunWepKeyCommand>, "the four WEP keys made from a passphrase"},
+    {"protect", "", cli::kOwnWords, WithRegistry<RunProtectCommand>, "the stored form of a secret"},
+    {"unprotect", "", cli::kOwnWords, WithRegistry<RunUnprotectCommand>, "a stored secret back as text"},
+    {"reg", "", cli::kOwnWords, WithRegistry<RunRegCommand>, "read and change the registry"},
+    {"profile", "", cli::kOwnWords, WithRegistry<RunProfileCommand>, "an adapter's stored profiles"},
+    {"status", "", cli::kOwnWords, WithRegistry<RunStatusCommand>, "every adapter found and its link"},
+    {"scan", "", cli::kOwnWords, WithRegistry<RunScanCommand>, "scan and list the networks in range"},
+    {"connect", "", cli::kOwnWords, WithRegistry<RunConnectCommand>, "apply a stored profile and wait for the link"},
+    {"radio", "", cli::kOwnWords, WithRegistry<RunRadioCommand>, "switch the adapter's radio"},
+    {"channels", "", cli::kOwnWords, WithoutRegistry<RunChannelsCommand>,
+     "the channels a country allows in a wireless mode"},
+};
+
+constexpr std::string_view kNotes =
+    "\n'rx40ctl COMMAND --help' shows a command's usage.\n"
+    "A secret given as '-' is read from standard input (without echo on a terminal).\n"
+    "The machine root is RX40_ROOT (default ~/.local/share/rx40).\n";
+
+const cli::CommandSet kRx40ctlCommands{kRx40ctl, kCommands, kNotes};
 
 } // namespace
 
-int RunRx40ctl(const std::vector<std::string>& args)
-{
-    if (args.empty()) {
-        PrintUsage(stderr);
-        return 2;
-    }
-    const std::string& name = args[0];
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintUsage(stdout);
-        return 0;
-    }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const Command& command : commands)
-        if (name == command.name)
-            return command.usesRegistry ? RunWithRegistry(command, rest) : command.run(rest);
-    std::fprintf(stderr, "rx40ctl: unknown command '%s'\n", name.c_str());
-    PrintUsage(stderr);
-    return 2;
-}
+int RunRx40ctl(const std::vector<std::string>& args) { return cli::Run(kRx40ctlCommands, args); }

@@ -3,11 +3,13 @@
 #include "ctl/Commands.h"
 #include "platform/Clock.h"
 
+#include "cli/Cli.h"
+
 #include <cstdio>
 
 namespace {
 
-const char* const Usage = "usage: rx40ctl scan [--adapter NAME]\n";
+constexpr cli::Option kOptions[] = {{"--adapter", "NAME"}};
 // The monitor tick reads the results a second after the request; allow a few.
 constexpr std::uint32_t ScanWaitMs = 4000;
 
@@ -26,32 +28,29 @@ void PrintEntry(const CNICBSSDescription& entry)
                 entry.InfrastructureMode() ? "Access Point" : "Ad-Hoc");
 }
 
-} // namespace
-
-int RunScanCommand(const std::vector<std::string>& args)
+int Scan(const cli::Arguments& args)
 {
-    std::string adapter;
-    if (args.size() == 2 && args[0] == "--adapter")
-        adapter = args[1];
-    else if (!args.empty()) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
     AdapterSession session;
-    CNIC* nic = session.FindPresent(adapter);
+    CNIC* nic = session.FindPresent(args.Value("--adapter"));
     if (!nic)
-        return 1;
+        return cli::kError;
     if (!nic->StartScan()) {
         std::fprintf(stderr, "rx40ctl: the adapter refused the scan request\n");
-        return 1;
+        return cli::kError;
     }
     nic->SetScanRequested(true);
     if (!Clock::Current().RunUntil([nic] { return !nic->IsScanRequested(); }, ScanWaitMs)) {
         std::fprintf(stderr, "rx40ctl: the adapter did not deliver its scan list\n");
-        return 1;
+        return cli::kError;
     }
     CNICAvailableBSS& list = *nic;
     for (int i = 0; i < list.Count(); ++i)
         PrintEntry(list.EntryAt(i));
-    return 0;
+    return cli::kSuccess;
 }
+
+const cli::Command kScan{"scan", "[--adapter NAME]", {kOptions}, Scan};
+
+} // namespace
+
+int RunScanCommand(const std::vector<std::string>& args) { return cli::RunCommand(kRx40ctl, kScan, args); }

@@ -3,29 +3,29 @@
 #include "ctl/AdapterSession.h"
 #include "ctl/Commands.h"
 
+#include "cli/Cli.h"
+
 #include <cstdio>
 
 namespace {
 
-const char* const Usage = "usage: rx40ctl status\n";
-
-} // namespace
-
-int RunStatusCommand(const std::vector<std::string>& args)
+int Status(const cli::Arguments&)
 {
-    if (!args.empty()) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
     AdapterSession session;
     if (session.List().Count() == 0) {
         std::fprintf(stderr, "rx40ctl: no supported adapter is installed\n");
-        return 1;
+        return cli::kError;
     }
     for (int i = 0; i < session.List().Count(); ++i) {
         if (i)
             std::printf("\n");
         PrintAdapter(*session.List().AdapterAt(i));
     }
-    return 0;
+    return cli::kSuccess;
 }
+
+const cli::Command kStatus{"status", "", {}, Status};
+
+} // namespace
+
+int RunStatusCommand(const std::vector<std::string>& args) { return cli::RunCommand(kRx40ctl, kStatus, args); }

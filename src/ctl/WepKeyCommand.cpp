@@ -4,98 +4,56 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/Cli.h"
 #include "ctl/Commands.h"
 #include "ctl/SecretInput.h"
-#include "profiles/WepKeyGenerator.h"
+#include "ctl/WepKeyBits.h"
+#include "profiles/CNICProfilePrivacy.h"
+#include "profiles/NdisKeyRecord.h"
 
 namespace {
 
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kKeyCount = 4;
+// WEP keys 1 to 4; the profile's fifth entry is the unique key.
+constexpr int kWepKeyCount = 4;
 
-constexpr const char* kUsage = "usage: rx40ctl wepkey [--bits 40|104] PASSPHRASE|-\n";
+constexpr cli::Option kOptions[] = {{"--bits", "40|104"}};
 
-struct WepKeyRequest {
-    std::string bits = "104";
-    std::string passphrase;
-};
-
-// Accepts "--bits N" anywhere and exactly one passphrase; "--" ends the
-// options so that a passphrase may begin with a dash.
-std::optional<WepKeyRequest> ParseArguments(const std::vector<std::string>& args)
+// The keys as a profile stores them once the passphrase made them.
+void PrintKeys(const CNICProfilePrivacy& privacy)
 {
-    WepKeyRequest request;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (optionsEnded || word.size() < 2 || word[0] != '-') {
-            positional.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (word == "--bits" && i + 1 < args.size()) {
-            request.bits = args[++i];
-        } else {
-            return std::nullopt;
-        }
+    for (int index = 0; index < kWepKeyCount; ++index) {
+        std::int32_t keyType = kKeyTypeHex;
+        std::string digits;
+        privacy.GetKeyText(index, keyType, digits);
+        std::cout << digits << '\n';
     }
-    if (positional.size() != 1) {
-        return std::nullopt;
-    }
-    request.passphrase = positional.front();
-    return request;
 }
 
-std::optional<int> KeyBitsFromText(const std::string& text)
+int WepKey(const cli::Arguments& args)
 {
-    if (text == "40") {
-        return kWepKeyBits40;
+    const std::string bits = args.Has("--bits") ? args.Value("--bits") : kDefaultWepKeyBits;
+    const std::optional<int> keyBits = WepKeyBitsFromText(bits);
+    if (!keyBits) {
+        std::cerr << "rx40ctl wepkey: unsupported key size '" << bits << "' (use 40 or 104)\n";
+        return cli::kError;
     }
-    if (text == "104") {
-        return kWepKeyBits104;
+    const std::optional<std::string> passphrase = SecretArgument(args.Positional().front(), "Passphrase: ");
+    if (!passphrase) {
+        std::cerr << "rx40ctl wepkey: nothing to read on standard input\n";
+        return cli::kError;
     }
-    return std::nullopt;
+    CNICProfilePrivacy privacy;
+    std::string kept;
+    if (!privacy.SetPassphrase(*passphrase, *keyBits) || privacy.GetPassphrase(kept) == 0) {
+        std::cerr << "rx40ctl wepkey: the passphrase is empty\n";
+        return cli::kError;
+    }
+    PrintKeys(privacy);
+    return cli::kSuccess;
 }
 
-// Digits of WEP key index (0-3): 40-bit keys take consecutive 5-byte runs of
-// the generated digits, 104-bit keys all share the same 13 bytes.
-std::string KeyDigits(const std::string& generated, int keyBits, int index)
-{
-    if (keyBits == kWepKeyBits104) {
-        return generated;
-    }
-    const std::size_t digitsPerKey = generated.size() / kKeyCount;
-    return generated.substr(index * digitsPerKey, digitsPerKey);
-}
+const cli::Command kWepKey{"wepkey", "[--bits 40|104] PASSPHRASE|-", {kOptions, 1, 1}, WepKey};
 
 } // namespace
 
-int RunWepKeyCommand(const std::vector<std::string>& args)
-{
-    const std::optional<WepKeyRequest> request = ParseArguments(args);
-    if (!request) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
-    const std::optional<int> keyBits = KeyBitsFromText(request->bits);
-    if (!keyBits) {
-        std::cerr << "rx40ctl wepkey: unsupported key size '" << request->bits
-                  << "' (use 40 or 104)\n";
-        return kExitError;
-    }
-    const std::optional<std::string> passphrase = SecretArgument(request->passphrase, "Passphrase: ");
-    if (!passphrase) {
-        std::cerr << "rx40ctl wepkey: nothing to read on standard input\n";
-        return kExitError;
-    }
-    if (passphrase->empty()) {
-        std::cerr << "rx40ctl wepkey: the passphrase is empty\n";
-        return kExitError;
-    }
-    const std::string generated = GenerateWepKeyDigits(*passphrase, *keyBits);
-    for (int index = 0; index < kKeyCount; ++index) {
-        std::cout << KeyDigits(generated, *keyBits, index) << '\n';
-    }
-    return 0;
-}
+int RunWepKeyCommand(const std::vector<std::string>& args) { return cli::RunCommand(kRx40ctl, kWepKey, args); }

@@ -29,30 +29,29 @@ std::string CommandLine(const std::vector<std::string>& words)
 
 int RunControlClient(const std::vector<std::string>& words)
 {
-    if (!ControlCommands::IsWellFormed(words)) {
-        std::fprintf(stderr, "usage: rx40-sim ctl %s\n", ControlCommands::Usage());
-        return 2;
-    }
+    const auto selection = cli::Select(ControlCommands::Commands(), words);
+    if (!selection.command)
+        return selection.invocation.exit;
     std::string reply;
     std::string detail;
     const std::string path = Simulator::ControlSocketPath().string();
     switch (ExchangeLine(path, CommandLine(words), kReplyTimeoutMs, reply, detail)) {
     case LineExchange::NoServer:
         std::fprintf(stderr, "rx40-sim: no simulator answers on %s: %s\n", path.c_str(), detail.c_str());
-        return 1;
+        return cli::kError;
     case LineExchange::NoAnswer:
         std::fprintf(stderr, "rx40-sim: the simulator on %s did not answer within %d ms (is it stopped?)\n", path.c_str(),
                      kReplyTimeoutMs);
-        return 1;
+        return cli::kError;
     case LineExchange::Answered: break;
     }
     if (reply == "ok" || reply.rfind("ok ", 0) == 0) {
         if (reply.size() > 3)
             std::printf("%s\n", reply.c_str() + 3);
-        return 0;
+        return cli::kSuccess;
     }
     std::fprintf(stderr, "rx40-sim: %s\n", reply.rfind("error: ", 0) == 0 ? reply.c_str() + 7 : reply.c_str());
-    return 1;
+    return cli::kError;
 }
 
 } // namespace sim

@@ -1,6 +1,6 @@
 // `rx40-sim ctl COMMAND...`: sends one command to the running simulator's
-// control socket and prints its answer. Exit codes: 0 ok, 1 error (message
-// on stderr), 2 wrong usage.
+// control socket and prints its answer; returns a cli::ExitCode (help and
+// wrong usage are answered without the simulator).
 #pragma once
 #include <string>
 #include <vector>

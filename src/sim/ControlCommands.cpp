@@ -3,27 +3,12 @@
 #include "sim/ScenarioParser.h"
 #include "sim/ZeroConfigService.h"
 
-#include <algorithm>
 #include <charconv>
 #include <sstream>
 
 namespace sim {
 
 namespace {
-
-struct Syntax {
-    const char* name;
-    std::size_t minArguments;
-    std::size_t maxArguments;
-};
-
-constexpr std::size_t kRestOfLine = 1000000;
-
-constexpr Syntax kCommands[] = {
-    {"unplug", 0, 0},         {"plug", 0, 0},       {"restart-device", 0, 0}, {"status", 0, 0}, {"set-signal", 2, 2},
-    {"add-network", 1, kRestOfLine}, {"remove-network", 1, 1}, {"fail-oid", 1, 2}, {"delay-oid", 2, 2},
-    {"zero-config", 1, 1},
-};
 
 std::vector<std::string> Words(const std::string& line)
 {
@@ -34,10 +19,17 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-const Syntax* FindCommand(const std::string& name)
+// The text after the first word, as it stands.
+std::string RestOfLine(const std::string& line, std::string_view command)
 {
-    const auto found = std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Syntax& s) { return name == s.name; });
-    return found == std::end(kCommands) ? nullptr : &*found;
+    return line.substr(line.find(command) + command.size());
+}
+
+// Plain words; the first one ends the options, so that a word of a JSON
+// text or a negative number is never taken for one.
+constexpr cli::Syntax WordCount(std::size_t least, std::size_t most)
+{
+    return {.minPositional = least, .maxPositional = most, .optionsFirst = true};
 }
 
 template <typename T>
@@ -54,17 +46,51 @@ bool ParseBssid(const std::string& text, MacAddress& bssid) { return ScenarioPar
 
 } // namespace
 
+const ControlCommands::CommandSet& ControlCommands::Commands()
+{
+    static const Command commands[] = {
+        {"unplug", "", WordCount(0, 0), &ControlCommands::Unplug, "pull the adapter out"},
+        {"plug", "", WordCount(0, 0), &ControlCommands::Plug, "put the adapter back in"},
+        {"restart-device", "", WordCount(0, 0), &ControlCommands::RestartDevice,
+         "restart the adapter as the host does when its network settings change"},
+        {"status", "", WordCount(0, 0), &ControlCommands::Status, "plugged or not, networks, those in range, faults"},
+        {"set-signal", "BSSID DBM", WordCount(2, 2), &ControlCommands::SetSignal, "a network's signal strength"},
+        {"add-network", "JSON", WordCount(1, cli::kAnyCount), &ControlCommands::AddNetwork,
+         "a network as a scenario file gives one"},
+        {"remove-network", "BSSID", WordCount(1, 1), &ControlCommands::RemoveNetwork, "take a network away"},
+        {"fail-oid", "OID [off]", WordCount(1, 2), &ControlCommands::FailOid,
+         "fail the driver's requests for an OID, or no longer"},
+        {"delay-oid", "OID MS", WordCount(2, 2), &ControlCommands::DelayOid, "delay the answers to an OID"},
+        {"zero-config", "absent|stopped|running", WordCount(1, 1), &ControlCommands::SetZeroConfig,
+         "the host's wireless configuration service"},
+    };
+    static const CommandSet set{"rx40-sim ctl", commands,
+                                "\nOID is 0x hexadecimal or decimal; DBM from -200 to 0; MS up to 600000.\n"};
+    return set;
+}
+
 const char* ControlCommands::Usage()
 {
-    return "unplug | plug | restart-device | status | set-signal BSSID DBM | add-network JSON | remove-network BSSID"
-           " | fail-oid OID [off] | delay-oid OID MS | zero-config absent|stopped|running";
+    static const std::string forms = cli::JoinedForms(Commands(), " | ");
+    return forms.c_str();
+}
+
+const ControlCommands::Command* ControlCommands::Parse(const std::vector<std::string>& words, cli::Arguments& args)
+{
+    const Command* command = words.empty() ? nullptr : cli::Find(Commands(), words.front());
+    if (!command)
+        return nullptr;
+    cli::ParseResult parsed = cli::Parse(std::vector<std::string>(words.begin() + 1, words.end()), command->syntax);
+    if (parsed.outcome != cli::Outcome::Parsed)
+        return nullptr;
+    args = std::move(parsed.arguments);
+    return command;
 }
 
 bool ControlCommands::IsWellFormed(const std::vector<std::string>& words)
 {
-    const Syntax* syntax = words.empty() ? nullptr : FindCommand(words.front());
-    const std::size_t arguments = words.size() - (words.empty() ? 0 : 1);
-    return syntax && arguments >= syntax->minArguments && arguments <= syntax->maxArguments;
+    cli::Arguments args;
+    return Parse(words, args) != nullptr;
 }
 
 bool ControlCommands::ParseOid(const std::string& text, std::uint32_t& oid)
@@ -75,35 +101,26 @@ bool ControlCommands::ParseOid(const std::string& text, std::uint32_t& oid)
 
 ControlAnswer ControlCommands::Execute(const std::string& line)
 {
-    const std::vector<std::string> words = Words(line);
-    if (!IsWellFormed(words))
+    cli::Arguments args;
+    const Command* command = Parse(Words(line), args);
+    if (!command)
         return Error("usage: " + std::string(Usage()));
-    const std::string& command = words.front();
-    if (command == "unplug") {
-        plug_.Unplug();
-        return "ok";
-    }
-    std::string error;
-    if (command == "plug")
-        return plug_.Plug(error) ? "ok" : Error(error);
-    if (command == "restart-device")
-        return RestartDevice();
-    if (command == "status")
-        return Status();
-    if (command == "set-signal")
-        return SetSignal(words);
-    if (command == "add-network")
-        return AddNetwork(line.substr(line.find("add-network") + std::string("add-network").size()));
-    if (command == "remove-network")
-        return RemoveNetwork(words);
-    if (command == "fail-oid")
-        return FailOid(words);
-    if (command == "zero-config")
-        return SetZeroConfig(words[1]);
-    return DelayOid(words);
+    return (this->*command->run)(args, RestOfLine(line, command->name));
 }
 
-ControlAnswer ControlCommands::RestartDevice()
+ControlAnswer ControlCommands::Unplug(const cli::Arguments&, const std::string&)
+{
+    plug_.Unplug();
+    return "ok";
+}
+
+ControlAnswer ControlCommands::Plug(const cli::Arguments&, const std::string&)
+{
+    std::string error;
+    return plug_.Plug(error) ? "ok" : Error(error);
+}
+
+ControlAnswer ControlCommands::RestartDevice(const cli::Arguments&, const std::string&)
 {
     std::string error;
     if (!plug_.BeginRestart(error))
@@ -114,18 +131,19 @@ ControlAnswer ControlCommands::RestartDevice()
     });
 }
 
-std::string ControlCommands::SetSignal(const std::vector<std::string>& words)
+ControlAnswer ControlCommands::SetSignal(const cli::Arguments& args, const std::string&)
 {
+    const std::vector<std::string>& words = args.Positional();
     MacAddress bssid{};
     int dbm = 0;
-    if (!ParseBssid(words[1], bssid))
-        return Error("\"" + words[1] + "\" is not a BSSID like 00:11:22:33:44:55");
-    if (!ParseNumber(words[2], dbm) || dbm < -200 || dbm > 0)
-        return Error("\"" + words[2] + "\" is not a signal in dBm from -200 to 0");
-    return radio_.SetSignal(bssid, dbm) ? "ok" : Error("no network has the BSSID " + words[1]);
+    if (!ParseBssid(words[0], bssid))
+        return Error("\"" + words[0] + "\" is not a BSSID like 00:11:22:33:44:55");
+    if (!ParseNumber(words[1], dbm) || dbm < -200 || dbm > 0)
+        return Error("\"" + words[1] + "\" is not a signal in dBm from -200 to 0");
+    return radio_.SetSignal(bssid, dbm) ? "ok" : Error("no network has the BSSID " + words[0]);
 }
 
-std::string ControlCommands::AddNetwork(const std::string& json)
+ControlAnswer ControlCommands::AddNetwork(const cli::Arguments&, const std::string& json)
 {
     std::string error;
     std::optional<Network> network = ScenarioParser::ParseNetwork(json, error);
@@ -135,46 +153,50 @@ std::string ControlCommands::AddNetwork(const std::string& json)
     return "ok";
 }
 
-std::string ControlCommands::RemoveNetwork(const std::vector<std::string>& words)
+ControlAnswer ControlCommands::RemoveNetwork(const cli::Arguments& args, const std::string&)
 {
+    const std::string& text = args.Positional().front();
     MacAddress bssid{};
-    if (!ParseBssid(words[1], bssid))
-        return Error("\"" + words[1] + "\" is not a BSSID like 00:11:22:33:44:55");
-    return radio_.Remove(bssid) ? "ok" : Error("no network has the BSSID " + words[1]);
+    if (!ParseBssid(text, bssid))
+        return Error("\"" + text + "\" is not a BSSID like 00:11:22:33:44:55");
+    return radio_.Remove(bssid) ? "ok" : Error("no network has the BSSID " + text);
 }
 
-std::string ControlCommands::FailOid(const std::vector<std::string>& words)
+ControlAnswer ControlCommands::FailOid(const cli::Arguments& args, const std::string&)
 {
+    const std::vector<std::string>& words = args.Positional();
     std::uint32_t oid = 0;
-    if (!ParseOid(words[1], oid))
-        return Error("\"" + words[1] + "\" is not an OID (0x hex or decimal)");
-    if (words.size() == 3 && words[2] != "off")
-        return Error("\"" + words[2] + "\" is not \"off\"");
-    faults_.SetFailing(oid, words.size() == 2);
+    if (!ParseOid(words[0], oid))
+        return Error("\"" + words[0] + "\" is not an OID (0x hex or decimal)");
+    if (words.size() == 2 && words[1] != "off")
+        return Error("\"" + words[1] + "\" is not \"off\"");
+    faults_.SetFailing(oid, words.size() == 1);
     return "ok";
 }
 
-std::string ControlCommands::DelayOid(const std::vector<std::string>& words)
+ControlAnswer ControlCommands::DelayOid(const cli::Arguments& args, const std::string&)
 {
+    const std::vector<std::string>& words = args.Positional();
     std::uint32_t oid = 0;
     unsigned milliseconds = 0;
-    if (!ParseOid(words[1], oid))
-        return Error("\"" + words[1] + "\" is not an OID (0x hex or decimal)");
-    if (!ParseNumber(words[2], milliseconds) || milliseconds > 600000)
-        return Error("\"" + words[2] + "\" is not a delay in milliseconds from 0 to 600000");
+    if (!ParseOid(words[0], oid))
+        return Error("\"" + words[0] + "\" is not an OID (0x hex or decimal)");
+    if (!ParseNumber(words[1], milliseconds) || milliseconds > 600000)
+        return Error("\"" + words[1] + "\" is not a delay in milliseconds from 0 to 600000");
     faults_.SetDelay(oid, std::chrono::milliseconds(milliseconds));
     return "ok";
 }
 
-std::string ControlCommands::SetZeroConfig(const std::string& word)
+ControlAnswer ControlCommands::SetZeroConfig(const cli::Arguments& args, const std::string&)
 {
+    const std::string& word = args.Positional().front();
     const std::optional<ZeroConfigState> state = ParseZeroConfigState(word);
     if (!state)
         return Error("\"" + word + "\" is not one of " + kZeroConfigStateWords);
     return SetZeroConfigState(*state) ? "ok" : Error("the registry refused the service's new state");
 }
 
-std::string ControlCommands::Status() const
+ControlAnswer ControlCommands::Status(const cli::Arguments&, const std::string&)
 {
     return "ok plugged=" + std::string(plug_.IsPlugged() ? "yes" : "no") + " networks=" + std::to_string(radio_.Count())
         + " in-range=" + std::to_string(radio_.InRange().size()) + " faults=" + std::to_string(faults_.Count());

@@ -7,6 +7,7 @@
 //   fail-oid OID [off] | delay-oid OID MS      (OID as 0x hex or decimal)
 //   zero-config absent|stopped|running         (the host's wireless configuration service)
 #pragma once
+#include "cli/Cli.h"
 #include "sim/OidFaults.h"
 #include "sim/RadioEnvironment.h"
 #include "sim/SimServer.h"
@@ -36,6 +37,13 @@ public:
 
     ControlCommands(RadioEnvironment& radio, OidFaults& faults, AdapterPlug& plug) : radio_(radio), faults_(faults), plug_(plug) {}
 
+    // What runs a command: its arguments and the line after its name.
+    using Handler = ControlAnswer (ControlCommands::*)(const cli::Arguments& args, const std::string& rest);
+    using CommandSet = cli::BasicCommandSet<Handler>;
+
+    // The commands by name, with their forms, syntax and what runs each.
+    static const CommandSet& Commands();
+
     ControlAnswer Execute(const std::string& line);
 
     // Whether the words make a command of the right shape; usage tells the forms.
@@ -44,14 +52,20 @@ public:
     static bool ParseOid(const std::string& text, std::uint32_t& oid);
 
 private:
-    ControlAnswer RestartDevice();
-    std::string SetSignal(const std::vector<std::string>& words);
-    std::string AddNetwork(const std::string& json);
-    std::string RemoveNetwork(const std::vector<std::string>& words);
-    std::string FailOid(const std::vector<std::string>& words);
-    std::string DelayOid(const std::vector<std::string>& words);
-    static std::string SetZeroConfig(const std::string& word);
-    std::string Status() const;
+    using Command = cli::BasicCommand<Handler>;
+    // The command the words make, with its arguments; null when they make none.
+    static const Command* Parse(const std::vector<std::string>& words, cli::Arguments& args);
+
+    ControlAnswer Unplug(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer Plug(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer RestartDevice(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer Status(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer SetSignal(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer AddNetwork(const cli::Arguments& args, const std::string& json);
+    ControlAnswer RemoveNetwork(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer FailOid(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer DelayOid(const cli::Arguments& args, const std::string& rest);
+    ControlAnswer SetZeroConfig(const cli::Arguments& args, const std::string& rest);
 
     RadioEnvironment& radio_;
     OidFaults& faults_;

@@ -3,10 +3,12 @@
 // plays its driver on the adapter's socket until SIGINT or SIGTERM (or, with
 // --parent-fd, until the program that started it is gone);
 // `rx40-sim ctl ...` scripts a running one.
+#include "cli/Cli.h"
 #include "platform/Clock.h"
 #include "platform/MachineRoot.h"
 #include "sim/AdapterInstaller.h"
 #include "sim/ControlClient.h"
+#include "sim/ControlCommands.h"
 #include "sim/DemoScenario.h"
 #include "sim/InstanceLock.h"
 #include "sim/ScenarioParser.h"
@@ -24,58 +26,34 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: rx40-sim [--root DIR] [--scenario FILE | --demo] [--parent-fd FD]\n"
-    "       rx40-sim [--root DIR] ctl unplug|plug|restart-device|status|set-signal BSSID DBM|add-network JSON|\n"
-    "                             remove-network BSSID|fail-oid OID [off]|delay-oid OID MS|\n"
-    "                             zero-config absent|stopped|running\n"
-    "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n"
-    "With --parent-fd, the simulator ends when FD (the read end of a pipe its parent\n"
-    "holds open, such as its standard input) reaches its end.\n";
-
-struct Options {
-    std::string root;
-    std::string scenario;
-    bool demo = false;
-    int parentFd = -1;
-    std::vector<std::string> control; // the words after "ctl"
-    bool isControl = false;
-    bool help = false;
+constexpr cli::Option kOptions[] = {
+    {"--root", "DIR"},
+    {.name = "--scenario", .value = "FILE", .group = "scenario"},
+    {.name = "--demo", .group = "scenario"},
+    {"--parent-fd", "FD"},
 };
+// Options, then "ctl" and its words, if any.
+constexpr cli::Syntax kSyntax{.options = kOptions, .maxPositional = cli::kAnyCount, .optionsFirst = true};
 
-// An open descriptor's number.
-bool ParseDescriptor(const std::string& text, int& fd)
+std::string Usage()
 {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, fd);
-    return !text.empty() && error == std::errc() && stop == end && fd >= 0 && fcntl(fd, F_GETFD) != -1;
+    return "usage: rx40-sim [--root DIR] [--scenario FILE | --demo] [--parent-fd FD]\n"
+           "       rx40-sim [--root DIR] ctl COMMAND [ARGS]\n"
+           "The machine root is DIR, else RX40_ROOT; without a scenario the built-in demo plays.\n"
+           "With --parent-fd, the simulator ends when FD (the read end of a pipe its parent\n"
+           "holds open, such as its standard input) reaches its end.\n\nctl commands:\n"
+        + cli::ListedLines(cli::Listed(sim::ControlCommands::Commands()));
 }
 
-bool ParseOptions(int argc, char** argv, Options& options)
+// An open descriptor's number.
+std::optional<int> ParseDescriptor(const std::string& text)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--root" && hasValue)
-            options.root = argv[++i];
-        else if (arg == "--scenario" && hasValue)
-            options.scenario = argv[++i];
-        else if (arg == "--demo")
-            options.demo = true;
-        else if (arg == "--parent-fd" && hasValue) {
-            if (!ParseDescriptor(argv[++i], options.parentFd))
-                return false;
-        }
-        else if (arg == "--help" || arg == "-h")
-            options.help = true;
-        else if (arg == "ctl") {
-            options.isControl = true;
-            options.control.assign(argv + i + 1, argv + argc);
-            return !options.demo && options.scenario.empty();
-        } else
-            return false;
-    }
-    return !(options.demo && !options.scenario.empty());
+    int fd = -1;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, fd);
+    if (text.empty() || error != std::errc() || stop != end || fd < 0 || fcntl(fd, F_GETFD) == -1)
+        return std::nullopt;
+    return fd;
 }
 
 sim::Simulator* running = nullptr;
@@ -99,14 +77,14 @@ void HandleStopSignals()
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "rx40-sim: %s\n", message.c_str());
-    return 1;
+    return cli::kError;
 }
 
-int Serve(const Options& options)
+int Serve(const std::string& scenarioFile, std::optional<int> parentFd)
 {
     std::string error;
     std::optional<sim::Scenario> scenario =
-        options.scenario.empty() ? sim::DemoScenario() : sim::ScenarioParser::Load(options.scenario, error);
+        scenarioFile.empty() ? sim::DemoScenario() : sim::ScenarioParser::Load(scenarioFile, error);
     if (!scenario)
         return Fail(error);
     sim::InstanceLock lock;
@@ -120,31 +98,42 @@ int Serve(const Options& options)
     sim::Simulator simulator(*scenario, installer.AdapterName(), Clock::Current());
     if (!simulator.Start(error))
         return Fail(error);
-    if (options.parentFd >= 0)
-        simulator.WatchParent(options.parentFd);
+    if (parentFd)
+        simulator.WatchParent(*parentFd);
     running = &simulator;
     HandleStopSignals();
     std::printf("rx40-sim: serving %s on %s\n", installer.AdapterName().c_str(), simulator.AdapterSocketPath().c_str());
     std::fflush(stdout);
     simulator.Run();
     running = nullptr;
-    return 0;
+    return cli::kSuccess;
+}
+
+// Serves, or with "ctl" runs one control command.
+int Run(const cli::Arguments& args)
+{
+    const std::optional<int> parentFd =
+        args.Has("--parent-fd") ? ParseDescriptor(args.Value("--parent-fd")) : std::nullopt;
+    if (args.Has("--parent-fd") && !parentFd)
+        return args.UsageFault("--parent-fd: '" + args.Value("--parent-fd") + "' is no open descriptor");
+    const std::vector<std::string>& words = args.Positional();
+    const bool control = !words.empty() && words.front() == "ctl";
+    if (!words.empty() && !control)
+        return args.UsageFault("unknown command '" + words.front() + "'");
+    if (control && (args.Has("--scenario") || args.Has("--demo")))
+        return args.UsageFault("ctl takes no scenario");
+    if (args.Has("--root"))
+        MachineRoot::Use(args.Value("--root"));
+    if (control)
+        return sim::RunControlClient(std::vector<std::string>(words.begin() + 1, words.end()));
+    return Serve(args.Value("--scenario"), parentFd);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!options.root.empty())
-        MachineRoot::Use(options.root);
-    return options.isControl ? sim::RunControlClient(options.control) : Serve(options);
+    const cli::Invocation invocation =
+        cli::Invoke("rx40-sim", Usage(), kSyntax, std::vector<std::string>(argv + 1, argv + argc));
+    return invocation.arguments ? Run(*invocation.arguments) : invocation.exit;
 }

@@ -185,6 +185,23 @@ TEST_F(SimProcessTest, BadScenarioFileIsOneLineNamingTheFile)
     EXPECT_TRUE(field.out.empty());
 }
 
+TEST_F(SimProcessTest, HelpPrintsTheUsageWithoutASimulator)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--help"}, "usage: rx40-sim [--root DIR]"},
+        {{"--demo", "-h"}, "usage: rx40-sim [--root DIR]"},
+        {{"ctl", "--help"}, "usage: rx40-sim ctl COMMAND [ARGS]"},
+        {{"ctl", "set-signal", "--help"}, "usage: rx40-sim ctl set-signal BSSID DBM\n"},
+        {{"ctl", "add-network", "-h"}, "usage: rx40-sim ctl add-network JSON\n"},
+    };
+    for (const auto& [args, usage] : cases) {
+        const Finished result = RunToEnd(WithRoot(args));
+        EXPECT_EQ(0, result.code) << testing::PrintToString(args);
+        EXPECT_EQ(0u, result.out.find(usage)) << result.out;
+        EXPECT_EQ("", result.err);
+    }
+}
+
 TEST_F(SimProcessTest, WrongCommandLineIsUsage)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"}, {"--demo", "--scenario", "x.json"}, {"--root"},

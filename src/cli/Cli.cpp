@@ -83,10 +83,10 @@ std::string OptionsFault(const Syntax& syntax, const Arguments& args)
     for (const Option& option : syntax.options) {
         if (option.required && !args.Has(option.name))
             return Named(option.name) + " is required";
-        if (option.required && args.Value(option.name).empty())
-            return Named(option.name) + " needs a value";
         if (!args.Has(option.name))
             continue;
+        if (option.nonEmpty && args.Value(option.name).empty())
+            return Named(option.name) + " needs a value";
         if (!option.needs.empty() && !args.Has(option.needs))
             return Named(option.name) + " goes only with " + Named(option.needs);
         if (option.group.empty())

@@ -39,7 +39,8 @@ struct Option {
     std::string_view name;       // as written, with its dashes or slash: "--adapter", "/v"
     std::string_view value = {}; // the name its value goes by ("NAME"); empty for a flag
     bool repeatable = false;
-    bool required = false;       // must be given, and with a value that is not empty
+    bool required = false;       // must be given
+    bool nonEmpty = false;       // its value may not be empty
     std::string_view group = {}; // of the options sharing a group, at most one may be given
     std::string_view needs = {}; // the option this one is given only together with
 };
@@ -214,7 +215,8 @@ Selection<Run> Select(const BasicCommandSet<Run>& set, const std::vector<std::st
     if (!command)
         return {nullptr,
                 {std::nullopt, SetUsageFault(set.program, Usage(set), "unknown command '" + words.front() + "'")}};
-    return {command, InvokeCommand(set, *command, std::vector<std::string>(words.begin() + 1, words.end()))};
+    Invocation invocation = InvokeCommand(set, *command, std::vector<std::string>(words.begin() + 1, words.end()));
+    return {invocation.arguments ? command : nullptr, std::move(invocation)};
 }
 
 // What runs an rx40ctl command: its arguments to its exit code.

@@ -505,7 +505,7 @@ int RunDelete(const ParsedArgs& args)
     });
 }
 
-constexpr cli::Option kAdapter{.name = "--adapter", .value = "NAME", .required = true};
+constexpr cli::Option kAdapter{.name = "--adapter", .value = "NAME", .required = true, .nonEmpty = true};
 constexpr cli::Option kAdapterOnly[] = {kAdapter};
 constexpr cli::Option kShowOptions[] = {kAdapter, {"--show-secrets"}};
 constexpr cli::Option kAddOptions[] = {

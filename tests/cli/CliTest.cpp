@@ -91,13 +91,24 @@ TEST(CliParseTest, NamesWhatIsWrong)
     }
 }
 
-TEST(CliParseTest, RequiredOptionNeedsAValue)
+TEST(CliParseTest, RequiredAndNonEmptyOptions)
 {
-    constexpr cli::Option options[] = {{.name = "--adapter", .value = "NAME", .required = true}};
+    constexpr cli::Option options[] = {{.name = "--adapter", .value = "NAME", .required = true, .nonEmpty = true},
+                                       {.name = "--name", .value = "N", .required = true},
+                                       {.name = "--ssid", .value = "S", .nonEmpty = true}};
     const cli::Syntax syntax{.options = options};
-    EXPECT_EQ(cli::Parse({}, syntax).fault, "--adapter is required");
-    EXPECT_EQ(cli::Parse({"--adapter", ""}, syntax).fault, "--adapter needs a value");
-    EXPECT_EQ(cli::Parse({"--adapter", "wlan0"}, syntax).arguments.Value("--adapter"), "wlan0");
+    const WrongCase cases[] = {
+        {{"--name", "n"}, "--adapter is required"},
+        {{"--adapter", "", "--name", "n"}, "--adapter needs a value"},
+        {{"--adapter", "wlan0"}, "--name is required"},
+        {{"--adapter", "wlan0", "--name", "n", "--ssid="}, "--ssid needs a value"},
+    };
+    for (const WrongCase& c : cases)
+        EXPECT_EQ(cli::Parse(c.words, syntax).fault, c.fault) << testing::PrintToString(c.words);
+    const cli::ParseResult parsed = cli::Parse({"--adapter", "wlan0", "--name", ""}, syntax);
+    ASSERT_EQ(parsed.outcome, cli::Outcome::Parsed) << parsed.fault;
+    EXPECT_EQ(parsed.arguments.Value("--adapter"), "wlan0");
+    EXPECT_EQ(parsed.arguments.Values("--name"), Words{""});
 }
 
 TEST(CliParseTest, HelpAnywhereBeforeTheEndOfOptions)

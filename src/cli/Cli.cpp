@@ -236,6 +236,13 @@ std::string SetUsage(std::string_view program, std::span<const ListedCommand> co
 
 bool IsHelpWord(std::string_view word) { return word == "--help" || word == "-h" || word == "help" || word == "/?"; }
 
+bool MentionsHelp(const std::vector<std::string>& words)
+{
+    return std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return IsHelpOption(word, Style::Long) || IsHelpOption(word, Style::Switch);
+    });
+}
+
 int SetUsageFault(std::string_view program, const std::string& usage, std::string_view reason)
 {
     std::fputs(usage.c_str(), stderr);

@@ -135,6 +135,9 @@ std::string ListedLines(std::span<const ListedCommand> commands);
 std::string SetUsage(std::string_view program, std::span<const ListedCommand> commands, std::string_view notes);
 // Words that ask a command set for its usage: --help, -h, help, /?.
 bool IsHelpWord(std::string_view word);
+// Whether any word is a help option of either style, so that a command may
+// be asked for its usage without what it otherwise needs to run.
+bool MentionsHelp(const std::vector<std::string>& words);
 
 // The arguments of a command that is to run, or else the exit code, with the
 // usage printed (on standard output for help, on standard error for wrong words).

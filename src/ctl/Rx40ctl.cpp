@@ -8,7 +8,6 @@
 #include "cli/Cli.h"
 #include "platform/RegistryDatabase.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,25 +16,19 @@ namespace {
 
 using CommandWords = int (*)(const std::vector<std::string>& args);
 
-// Words that ask a command for its usage, which needs no registry.
-bool AsksForHelp(const std::vector<std::string>& words)
-{
-    return std::any_of(words.begin(), words.end(),
-                       [](const std::string& word) { return word == "--help" || word == "-h" || word == "/?"; });
-}
-
 template <CommandWords Run>
 int WithoutRegistry(const cli::Arguments& args)
 {
     return Run(args.Positional());
 }
 
-// Faults are reported here, once, instead of where they happen.
+// Faults are reported here, once, instead of where they happen. A usage
+// needs no registry.
 template <CommandWords Run>
 int WithRegistry(const cli::Arguments& args)
 {
     const std::vector<std::string>& words = args.Positional();
-    if (AsksForHelp(words))
+    if (cli::MentionsHelp(words))
         return Run(words);
     RegistryDatabase& registry = RegistryDatabase::Instance();
     RegistryDatabase::SetPrintFaults(false);

@@ -1,11 +1,7 @@
-// The simulator's control commands, one text line each, answered by one line:
-// "ok" (with details for status) or "error: ...". restart-device answers once
-// the device is back, about a second later: meanwhile the adapter is away.
-//
-//   unplug | plug | restart-device | status
-//   set-signal BSSID DBM | add-network JSON | remove-network BSSID
-//   fail-oid OID [off] | delay-oid OID MS      (OID as 0x hex or decimal)
-//   zero-config absent|stopped|running         (the host's wireless configuration service)
+// The simulator's control commands (Commands() lists their forms), one text
+// line each, answered by one line: "ok" (with details for status) or
+// "error: ...". restart-device answers once the device is back, about a
+// second later: meanwhile the adapter is away.
 #pragma once
 #include "cli/Cli.h"
 #include "sim/OidFaults.h"

@@ -87,12 +87,6 @@ const ControlCommands::Command* ControlCommands::Parse(const std::vector<std::st
     return command;
 }
 
-bool ControlCommands::IsWellFormed(const std::vector<std::string>& words)
-{
-    cli::Arguments args;
-    return Parse(words, args) != nullptr;
-}
-
 bool ControlCommands::ParseOid(const std::string& text, std::uint32_t& oid)
 {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');

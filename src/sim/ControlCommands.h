@@ -42,13 +42,12 @@ public:
 
     ControlAnswer Execute(const std::string& line);
 
-    // Whether the words make a command of the right shape; usage tells the forms.
-    static bool IsWellFormed(const std::vector<std::string>& words);
-    static const char* Usage();
     static bool ParseOid(const std::string& text, std::uint32_t& oid);
 
 private:
     using Command = cli::BasicCommand<Handler>;
+    // Every command's form, as the answer to a wrong line gives them.
+    static const char* Usage();
     // The command the words make, with its arguments; null when they make none.
     static const Command* Parse(const std::vector<std::string>& words, cli::Arguments& args);
 

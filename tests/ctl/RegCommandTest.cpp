@@ -89,6 +89,10 @@ TEST_F(RegCommandTest, BadInputIsRefusedAndChangesNothing)
         {{"query"}, 2},
         {{"frobnicate", "HKCU\\K"}, 2},
         {{"query", "HKCU\\K", "/zz"}, 2},
+        {{"add", "HKCU\\K", "/va", "/f"}, 2},
+        {{"add", "HKCU\\K", "/t", "REG_SZ", "/f"}, 2},
+        {{"delete", "HKCU\\K", "/v", "n", "/d", "x", "/f"}, 2},
+        {{"export", "HKCU\\K"}, 2},
     };
     for (const Case& c : cases) {
         const CommandResult result = Reg(c.args);

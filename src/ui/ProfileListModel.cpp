@@ -17,8 +17,6 @@ QString NetworkText(const std::string& ssid)
 
 } // namespace
 
-ProfileListModel::ProfileListModel(QObject* parent) : QAbstractTableModel(parent) {}
-
 bool ProfileListModel::IsListed(const std::string& name)
 {
     return !name.empty() && QString::fromStdString(name) != resources::Text(StringDefault)
@@ -27,33 +25,20 @@ bool ProfileListModel::IsListed(const std::string& name)
 
 void ProfileListModel::Refresh(CNICProfileManager& profiles)
 {
-    beginResetModel();
-    rows_.assign(1, Row{-1, resources::Text(StringDefault), {}, ProfileStatusNone});
+    std::vector<ProfileRow> rows{{-1, resources::Text(StringDefault), {}, ProfileStatusNone}};
     for (int index = 0; index < profiles.Count(); ++index) {
         const CNICProfile& profile = profiles.GetProfile(index);
         if (IsListed(profile.ProfileName))
-            rows_.push_back({index, QString::fromStdString(profile.ProfileName), NetworkText(profile.SSID), profile.Status});
+            rows.push_back({index, QString::fromStdString(profile.ProfileName), NetworkText(profile.SSID), profile.Status});
     }
-    endResetModel();
+    Replace(std::move(rows));
 }
 
-int ProfileListModel::ProfileIndex(int row) const { return rows_.at(static_cast<std::size_t>(row)).profileIndex; }
-
-int ProfileListModel::rowCount(const QModelIndex& parent) const
+QVariant ProfileListModel::Cell(const ProfileRow& row, int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int ProfileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant ProfileListModel::data(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
-        return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    if (index.column() == ColumnName)
+    if (column == ColumnName)
         return row.name;
     if (row.profileIndex < 0)
         return {};
-    return index.column() == ColumnNetwork ? QVariant(row.network) : QVariant(row.status);
+    return column == ColumnNetwork ? QVariant(row.network) : QVariant(row.status);
 }

@@ -5,35 +5,34 @@
 // (First available network)") and the status the automatic selection gave
 // the profile (an EProfileStatus number). The rows are taken at a refresh.
 #pragma once
-#include <QAbstractTableModel>
+#include "ui/RowTableModel.h"
+
+#include <QString>
 
 #include <string>
-#include <vector>
 
 class CNICProfileManager;
 
-class ProfileListModel : public QAbstractTableModel {
-public:
-    enum Column { ColumnName, ColumnNetwork, ColumnStatus, ColumnCount };
+struct ProfileRow {
+    int profileIndex; // in the profile manager; -1 for "Default"
+    QString name;
+    QString network;
+    int status;
+};
 
-    explicit ProfileListModel(QObject* parent = nullptr);
+class ProfileListModel : public RowTableModel<ProfileRow, 3> {
+public:
+    enum Column { ColumnName, ColumnNetwork, ColumnStatus };
+
+    using RowTableModel::RowTableModel;
 
     void Refresh(CNICProfileManager& profiles);
     // The profile manager's index of the profile on a row; -1 for the "Default" row.
-    int ProfileIndex(int row) const;
+    int ProfileIndex(int row) const { return RowAt(row).profileIndex; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+protected:
+    QVariant Cell(const ProfileRow& row, int column) const override;
 
 private:
-    struct Row {
-        int profileIndex;
-        QString name;
-        QString network;
-        int status;
-    };
     static bool IsListed(const std::string& name);
-
-    std::vector<Row> rows_;
 };

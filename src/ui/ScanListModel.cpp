@@ -42,13 +42,13 @@ int ShownSignal(const CNICBSSDescription& network)
 } // namespace
 
 ScanListModel::ScanListModel(QObject* parent)
-    : QAbstractTableModel(parent), headings_(HeadingsOf(resources::Text(StringColumns)))
+    : RowTableModel(parent), headings_(HeadingsOf(resources::Text(StringColumns)))
 {
 }
 
-ScanListModel::Row ScanListModel::RowOf(const CNICBSSDescription& network)
+ScanRow ScanListModel::RowOf(const CNICBSSDescription& network)
 {
-    Row row;
+    ScanRow row;
     row[ColumnName] = QString::fromStdString(network.SsidText());
     row[ColumnChannel] = QString::number(network.Channel()) + QLatin1Char(' ') + BandTag(network.Band());
     row[ColumnSecurity] = SecurityText(network);
@@ -60,27 +60,14 @@ ScanListModel::Row ScanListModel::RowOf(const CNICBSSDescription& network)
 
 void ScanListModel::Refill(const CNICAvailableBSS& list, std::uint32_t bandCapability)
 {
-    beginResetModel();
-    rows_.clear();
+    std::vector<ScanRow> rows;
     for (const CNICBSSDescription& network : list.Entries())
         if (IsListed(network, bandCapability))
-            rows_.push_back(RowOf(network));
-    endResetModel();
+            rows.push_back(RowOf(network));
+    Replace(std::move(rows));
 }
 
-int ScanListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int ScanListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant ScanListModel::data(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
-        return {};
-    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
-}
+QVariant ScanListModel::Cell(const ScanRow& row, int column) const { return row.at(static_cast<std::size_t>(column)); }
 
 QVariant ScanListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {

@@ -3,19 +3,23 @@
 // and band, security, signal, address, mode) headed from string 3. The rows
 // are taken at a refill and stay as they are until the next one.
 #pragma once
-#include <QAbstractTableModel>
+#include "ui/RowTableModel.h"
+
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 class CNICAvailableBSS;
 class CNICBSSDescription;
 
-class ScanListModel : public QAbstractTableModel {
+// One text per column.
+using ScanRow = std::array<QString, 6>;
+
+class ScanListModel : public RowTableModel<ScanRow, 6> {
 public:
     enum Column { ColumnName, ColumnChannel, ColumnSecurity, ColumnSignal, ColumnMac, ColumnMode, ColumnCount };
+    static_assert(ColumnCount == std::tuple_size_v<ScanRow>);
     // The band capability of an adapter that works on 802.11g alone.
     static constexpr std::uint32_t GOnlyAdapter = 4;
 
@@ -25,15 +29,13 @@ public:
     // the networks whose band bits hold nothing but 802.11g.
     void Refill(const CNICAvailableBSS& list, std::uint32_t bandCapability);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+protected:
+    QVariant Cell(const ScanRow& row, int column) const override;
+
 private:
-    using Row = std::array<QString, ColumnCount>;
-    static Row RowOf(const CNICBSSDescription& network);
+    static ScanRow RowOf(const CNICBSSDescription& network);
 
     QStringList headings_;
-    std::vector<Row> rows_;
 };

@@ -1,13 +1,13 @@
 // The saved profiles as the Settings page's rows: "Default" first, the
 // profiles in the manager's order without the unnamed and default-named
 // ones, their network names and statuses, and the way back to the manager.
+#include "ModelChecks.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 
 #include "profiles/CNICProfileManager.h"
 #include "ui/ProfileListModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -20,12 +20,8 @@ struct Saved {
 QList<QVariantList> Rows(const ProfileListModel& model)
 {
     QList<QVariantList> rows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QVariantList cells{model.ProfileIndex(row)};
-        for (int column = 0; column < model.columnCount(); ++column)
-            cells << model.data(model.index(row, column));
-        rows << cells;
-    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << (QVariantList{model.ProfileIndex(row)} + uitest::RowData(model, row));
     return rows;
 }
 
@@ -55,7 +51,7 @@ private slots:
         manager = std::make_unique<CNICProfileManager>();
         manager->Initialize(ProfileStorePath("RX40", "Test Adapter"));
         model = std::make_unique<ProfileListModel>();
-        new QAbstractItemModelTester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, model.get());
+        uitest::WatchModel(*model);
     }
     void cleanup()
     {

@@ -1,5 +1,6 @@
 // The scan list as the Networks page's rows: the six texts of each network,
 // the headings, the list's order and the 802.11g-only filter.
+#include "ModelChecks.h"
 #include "UiTest.h"
 #include "adapter/ScanRecordBuilder.h"
 
@@ -7,7 +8,6 @@
 #include "platform/VirtualClock.h"
 #include "ui/ScanListModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -29,14 +29,6 @@ ScanRecordBuilder Network(std::uint8_t last, const char* name)
 }
 
 const std::vector<std::uint8_t> RatesWithSixMbit = {0x82, 0x84, 0x8B, 0x96, 0x0C};
-
-QStringList RowTexts(const ScanListModel& model, int row)
-{
-    QStringList texts;
-    for (int column = 0; column < model.columnCount(); ++column)
-        texts << model.data(model.index(row, column)).toString();
-    return texts;
-}
 
 QStringList Names(const ScanListModel& model)
 {
@@ -60,7 +52,7 @@ private slots:
         clock = std::make_unique<ScopedVirtualClock>(10000);
         list = std::make_unique<AnyChannelList>();
         model = std::make_unique<ScanListModel>();
-        new QAbstractItemModelTester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, model.get());
+        uitest::WatchModel(*model);
     }
     void cleanup()
     {
@@ -106,7 +98,7 @@ private slots:
         list->MergeExtended(1, reinterpret_cast<const std::uint8_t*>(record.constData()), static_cast<std::size_t>(record.size()));
         model->Refill(*list, 0);
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(RowTexts(*model, 0), texts);
+        QCOMPARE(uitest::RowData(*model, 0), QVariantList(texts.begin(), texts.end()));
     }
 
     void aTurboNetworkIsTaggedT()

@@ -1,6 +1,8 @@
 #include "ui/CDlgStatusBar.h"
 
 #include "adapter/CNIC.h"
+#include "adapter/LinkSnapshot.h"
+#include "ui/BandTag.h"
 #include "ui/CIconProgress.h"
 #include "ui/Resources.h"
 
@@ -18,17 +20,13 @@ const QColor LinkDownText(255, 0, 0);
 const QColor LabelText(255, 255, 255);
 const QColor ValueText(213, 255, 44);
 constexpr int MeterStep = 13;
-constexpr std::int32_t EncryptionTkip = 4;
-constexpr std::uint32_t BandTurbo = 16;
 
 QString MacText(const std::array<std::uint8_t, 6>& address) { return QString::fromStdString(CNIC::FormatMac(address)); }
 
 // A channel between the first and last of the list, as if the adapter were sweeping them.
-int SweptChannel(const std::vector<std::uint8_t>& channels)
+int SweptChannel(int lo, int hi)
 {
     static std::minstd_rand random{std::random_device{}()};
-    const int lo = channels.front();
-    const int hi = channels.back();
     if (hi < lo)
         return lo;
     return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1));
@@ -51,7 +49,7 @@ CDlgStatusBar::CDlgStatusBar(QWidget* parent)
     AddPicture(IDC_DOWN_OPEN, IDB_LINK_DOWN_OPEN);
     AddPicture(IDC_UP_SECURED, IDB_LINK_UP_SECURED);
     AddPicture(IDC_UP_OPEN, IDB_LINK_UP_OPEN);
-    resize(632, Height);
+    resize(TemplateSize);
     Layout();
     meter_->Create(IDI_METER_LIT, IDI_METER_MARKER, IDI_METER_UNLIT, MeterStep, MeterPurple, 0);
     meter_->SetRange(0, 100);
@@ -130,52 +128,32 @@ QString CDlgStatusBar::RateText(int rate)
     return QString::number(rate / 2) + (rate % 2 ? QStringLiteral(".5") : QString()) + resources::Text(2);
 }
 
-QString CDlgStatusBar::BandTag(std::uint32_t band)
-{
-    if (band & CNICBSSDescription::Band11b)
-        return QStringLiteral("(B)");
-    if (band & CNICBSSDescription::Band11g)
-        return QStringLiteral("(G)");
-    if (band & CNICBSSDescription::Band11a)
-        return QStringLiteral("(A)");
-    if (band & BandTurbo)
-        return QStringLiteral("(T)");
-    return {};
-}
-
-// Link up: the link's channel and the band of its network in the scan list
-// (asking for a fresh scan, which the adapter spaces out). Link down: the
+// Link up: the link's channel and the band of its network. Link down: the
 // ad hoc channel, or a channel swept from the adapter's list.
-QString CDlgStatusBar::ChannelText(CNIC& adapter)
+QString CDlgStatusBar::ChannelText(const LinkSnapshot& link)
 {
-    if (!adapter.disconnected) {
-        adapter.RequestPeriodicScan();
-        const int found = adapter.FindByBssid(adapter.bssid);
-        const QString tag = found >= 0 ? BandTag(adapter.EntryAt(found).Band()) : QString();
-        return QString::number(adapter.currentChannel) + tag;
-    }
-    if (!adapter.infrastructure || adapter.allowedChannels.empty())
-        return QString::number(adapter.currentChannel);
-    return QString::number(SweptChannel(adapter.allowedChannels));
+    if (link.up)
+        return QString::number(link.channel) + BandTag(link.band);
+    if (!link.infrastructure || link.lastChannel == 0)
+        return QString::number(link.channel);
+    return QString::number(SweptChannel(link.firstChannel, link.lastChannel));
 }
 
-void CDlgStatusBar::RefreshStatusStrip(CNIC& adapter)
+void CDlgStatusBar::RefreshStatusStrip(const LinkSnapshot& link)
 {
-    const bool up = adapter.disconnected == 0;
-    if (!up) {
+    if (!link.up) {
         controls_[IDC_NETWORK]->setText(resources::Text(1));
-        ShowPictures({IDC_LINK_DOWN, adapter.privacy ? IDC_DOWN_PRIVACY : IDC_DOWN_OPEN});
+        ShowPictures({IDC_LINK_DOWN, link.privacy ? IDC_DOWN_PRIVACY : IDC_DOWN_OPEN});
         controls_[IDC_RATE]->setText(resources::Text(27));
     } else {
-        controls_[IDC_NETWORK]->setText(resources::Format(26, {QString::fromStdString(adapter.networkName), MacText(adapter.bssid)}));
-        const bool secured = adapter.privacy || adapter.GetWorkingProfile().GetWpaEncryptionStatus() == EncryptionTkip;
-        ShowPictures({adapter.infrastructure == 1 ? IDC_LINK_UP_INFRASTRUCTURE : IDC_LINK_UP_AD_HOC,
-                      secured ? IDC_UP_SECURED : IDC_UP_OPEN});
-        controls_[IDC_RATE]->setText(RateText(adapter.transmitRate));
+        controls_[IDC_NETWORK]->setText(resources::Format(26, {QString::fromStdString(link.networkName), MacText(link.bssid)}));
+        ShowPictures({link.infrastructure ? IDC_LINK_UP_INFRASTRUCTURE : IDC_LINK_UP_AD_HOC,
+                      link.secured ? IDC_UP_SECURED : IDC_UP_OPEN});
+        controls_[IDC_RATE]->setText(RateText(link.transmitRate));
     }
-    controls_[IDC_CHANNEL]->setText(ChannelText(adapter));
-    meter_->SetPos(up ? CNICDynamicProperty::DisplayedSignal(adapter.linkQualityPercent) : -1);
-    SetColours(up);
+    controls_[IDC_CHANNEL]->setText(ChannelText(link));
+    meter_->SetPos(link.up ? link.quality : -1);
+    SetColours(link.up);
 }
 
 QString CDlgStatusBar::Text(int id) const { return controls_.at(id)->text(); }

@@ -2,6 +2,8 @@
 // channel with its band, data rate, the signal meter and pictures for the
 // link and its security, on a purple background.
 #pragma once
+#include "ui/DialogUnits.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -9,7 +11,7 @@
 #include <map>
 
 class CIconProgress;
-class CNIC;
+struct LinkSnapshot;
 class QLabel;
 
 class CDlgStatusBar : public QWidget {
@@ -27,12 +29,14 @@ public:
     static constexpr int IDC_DOWN_OPEN = 1098;
     static constexpr int IDC_UP_SECURED = 1099;
     static constexpr int IDC_UP_OPEN = 1100;
-    static constexpr int Height = 36;
+    // Template 106: 421 x 22 dialog units.
+    static constexpr QSize TemplateSize = dialogunits::ToPixels(421, 22);
+    static constexpr int Height = TemplateSize.height();
 
     explicit CDlgStatusBar(QWidget* parent = nullptr);
 
-    // Shows the link state of the adapter.
-    void RefreshStatusStrip(CNIC& adapter);
+    // Shows the link state of an adapter.
+    void RefreshStatusStrip(const LinkSnapshot& link);
 
     QString Text(int id) const;
     QColor TextColour(int id) const;
@@ -41,8 +45,6 @@ public:
 
     // "5.5Mbps" for 11, "54Mbps" for 108, empty for 0 (units of 500 kbit/s).
     static QString RateText(int rate);
-    // "(B)", "(G)", "(A)", "(T)" or empty for a scan entry's band bits.
-    static QString BandTag(std::uint32_t band);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +55,7 @@ private:
     QLabel* AddPicture(int id, int bitmap);
     void ShowPictures(std::initializer_list<int> shown);
     void SetColours(bool linkUp);
-    static QString ChannelText(CNIC& adapter);
+    static QString ChannelText(const LinkSnapshot& link);
     void Layout();
 
     QPixmap background_;

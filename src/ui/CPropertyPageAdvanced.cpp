@@ -7,13 +7,19 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace {
 
 // The chooser shows the adapter's name without its "[0007] " instance prefix.
 constexpr int InstancePrefixLength = 7;
+constexpr QSize BannerSize(225, 32);
+constexpr int AdapterListWidth = 168;
+constexpr QMargins HeaderMargins(10, 8, 12, 8);
+constexpr int Margin = 8;
 
 } // namespace
 
@@ -23,21 +29,41 @@ CPropertyPageAdvanced::CPropertyPageAdvanced(const PageTemplate& pageTemplate, P
       host_(host),
       banner_(new CStaticBitmap(this)),
       adapterList_(new QComboBox(this)),
+      body_(new QWidget(this)),
       helpGroup_(new QGroupBox(QStringLiteral("Help"), this)),
       helpText_(new QTextBrowser(helpGroup_))
 {
     setObjectName(QString::fromLatin1(pageTemplate.title));
-    resize(Width, ContentHeight + HelpHeight);
-    banner_->setGeometry(10, 8, 225, 32);
     banner_->SetBitmapTransparent(IDB_PAGE_BANNER, Qt::white);
-    auto* label = new QLabel(QStringLiteral("Selected Adapter:"), this);
-    label->setGeometry(318, 12, 112, 24);
-    adapterList_->setGeometry(430, 12, 168, 24);
     connect(adapterList_, &QComboBox::activated, this, &CPropertyPageAdvanced::OnAdapterChosen);
-    helpGroup_->setGeometry(8, ContentHeight - 8, Width - 16, HelpHeight);
-    helpText_->setGeometry(8, 20, Width - 32, HelpHeight - 28);
+    LayOut(new QLabel(QStringLiteral("Selected Adapter:"), this));
     LoadHelp();
     helpGroup_->setVisible(host.IsHelpVisible());
+}
+
+// Top to bottom: banner and chooser, the body, the help group (fixed height).
+void CPropertyPageAdvanced::LayOut(QWidget* adapterLabel)
+{
+    banner_->setFixedSize(BannerSize);
+    adapterList_->setFixedWidth(AdapterListWidth);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(HeaderMargins);
+    header->setSpacing(Margin);
+    header->addWidget(banner_);
+    header->addStretch();
+    header->addWidget(adapterLabel);
+    header->addWidget(adapterList_);
+    helpGroup_->setFixedHeight(HelpHeight);
+    (new QVBoxLayout(helpGroup_))->addWidget(helpText_);
+    auto* helpArea = new QVBoxLayout;
+    helpArea->setContentsMargins(Margin, 0, Margin, 0);
+    helpArea->addWidget(helpGroup_);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, Margin);
+    frame->setSpacing(0);
+    frame->addLayout(header);
+    frame->addWidget(body_, 1);
+    frame->addLayout(helpArea);
 }
 
 void CPropertyPageAdvanced::LoadHelp()

@@ -1,7 +1,9 @@
 // The common base of the four pages: the banner and "Selected Adapter:"
-// chooser at the top, the "Help" group with its rich text at the bottom
-// (shown with the main dialog's help pane), and the activation hook that
-// lets the main dialog show the page's buttons.
+// chooser at the top, the page's own body below them, the "Help" group with
+// its rich text at the bottom (shown with the main dialog's help pane), and
+// the activation hook that lets the main dialog show the page's buttons. The
+// body takes whatever height the sheet leaves, so the help group only has to
+// be shown or hidden.
 #pragma once
 #include <QWidget>
 
@@ -40,9 +42,6 @@ public:
     static constexpr int IDC_BANNER = 1023;
     static constexpr int IDC_ADAPTER_LIST = 1076;
     static constexpr int IDB_PAGE_BANNER = 140;
-    // The template in pixels: the page is Width x (ContentHeight + HelpHeight) with its help shown.
-    static constexpr int Width = 610;
-    static constexpr int ContentHeight = 300;
     static constexpr int HelpHeight = 112;
 
     CPropertyPageAdvanced(const PageTemplate& pageTemplate, PageHost& host, QWidget* parent = nullptr);
@@ -59,12 +58,15 @@ public:
     // Selects the entry of that adapter index, if listed.
     void SelectAdapterEntry(int index);
 
+    // Where the page's own controls go.
+    QWidget& Body() { return *body_; }
     QGroupBox& HelpGroup() { return *helpGroup_; }
     QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
 
 private:
+    void LayOut(QWidget* adapterLabel);
     void LoadHelp();
     void OnAdapterChosen(int entry);
 
@@ -72,6 +74,7 @@ private:
     PageHost& host_;
     CStaticBitmap* banner_;
     QComboBox* adapterList_;
+    QWidget* body_;
     QGroupBox* helpGroup_;
     QTextBrowser* helpText_;
 };

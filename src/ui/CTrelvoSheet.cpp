@@ -18,8 +18,9 @@ public:
     void SetMinimumTabWidth(int width)
     {
         minimum_ = width;
-        updateGeometry();
-        update();
+        // The bar lays its tabs out again when one of its settings is set,
+        // not when a size hint changes: setting one again makes it do so.
+        setElideMode(elideMode());
     }
     int MinimumTabWidth() const { return minimum_; }
 

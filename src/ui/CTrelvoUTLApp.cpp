@@ -1,5 +1,6 @@
 #include "ui/CTrelvoUTLApp.h"
 
+#include "adapter/LinkSnapshot.h"
 #include "platform/MachineRoot.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CTrelvoSheet.h"
@@ -139,7 +140,7 @@ int CTrelvoUTLApp::WriteScreenshots()
     adapter.SetWorkingProfile(profile, true);
     QElapsedTimer waited;
     waited.start();
-    while (adapter.disconnected != 0 && waited.elapsed() < LinkWaitMs)
+    while (!LinkSnapshot::Of(adapter).up && waited.elapsed() < LinkWaitMs)
         Wait(100);
     QDir().mkpath(options_.screenshots);
     dialog.show();

@@ -1,5 +1,6 @@
 #include "ui/CTrelvoUTLDlg.h"
 
+#include "adapter/LinkSnapshot.h"
 #include "adapter/NICModelTable.h"
 #include "adapter/ZeroConfigControl.h"
 #include "models/CNICMX10.h"
@@ -17,20 +18,18 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace {
 
-// The template in pixels.
-constexpr int Margin = 7;
-constexpr int SheetWidth = CPropertyPageAdvanced::Width + 4;
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
+constexpr int Margin = 6;
+constexpr QSize ButtonSize(75, 25);
 constexpr int ButtonGap = 6;
-constexpr int DialogWidth = SheetWidth + 2 * Margin;
 
 // Pages in the order the sheet holds them, and the order a rebuild activates them in.
 constexpr int PageSettings = 0;
@@ -68,24 +67,37 @@ void CTrelvoUTLDlg::AddButton(int id, const char* caption, void (CTrelvoUTLDlg::
     buttons_[id] = button;
 }
 
-// Everything placed for the help pane shown; the initialisation then takes it away.
+// The sheet on top, the status strip directly below it, then the button bar:
+// Help on the left, Close on the right, and the Apply/Connect and Cancel/Scan
+// pairs each sharing a place before it. The window has its template's size,
+// help pane shown, until the initialisation takes the pane away; the page
+// bodies take what the rest leaves.
 void CTrelvoUTLDlg::LayOut()
 {
     sheet_->tabBar()->setFont(font_);
-    const int sheetHeight = sheet_->tabBar()->sizeHint().height() + CPropertyPageAdvanced::ContentHeight
-        + CPropertyPageAdvanced::HelpHeight + 6;
-    sheet_->setGeometry(Margin, Margin, SheetWidth, sheetHeight);
-    statusStrip_->setGeometry(Margin, sheet_->geometry().bottom() + 1, SheetWidth, CDlgStatusBar::Height);
-    const int buttonTop = statusStrip_->geometry().bottom() + 1 + 2 * ButtonGap;
-    const int closeLeft = Margin + SheetWidth - ButtonWidth;
-    const auto place = [&](int id, int left) { buttons_[id]->setGeometry(left, buttonTop, ButtonWidth, ButtonHeight); };
-    place(IDC_HELP, Margin);
-    place(IDC_CLOSE, closeLeft);
-    place(IDC_CANCEL, closeLeft - (ButtonWidth + ButtonGap));
-    place(IDC_SCAN, closeLeft - (ButtonWidth + ButtonGap));
-    place(IDC_APPLY, closeLeft - 2 * (ButtonWidth + ButtonGap));
-    place(IDC_CONNECT, closeLeft - 2 * (ButtonWidth + ButtonGap));
-    setFixedSize(DialogWidth, buttonTop + ButtonHeight + 2 * ButtonGap);
+    statusStrip_->setFixedHeight(CDlgStatusBar::Height);
+    auto* buttonBar = new QGridLayout;
+    buttonBar->setHorizontalSpacing(ButtonGap);
+    buttonBar->setColumnStretch(1, 1);
+    const auto place = [&](int id, int column) {
+        buttons_[id]->setFixedSize(ButtonSize);
+        buttonBar->addWidget(buttons_[id], 0, column);
+    };
+    place(IDC_HELP, 0);
+    place(IDC_APPLY, 2);
+    place(IDC_CONNECT, 2);
+    place(IDC_CANCEL, 3);
+    place(IDC_SCAN, 3);
+    place(IDC_CLOSE, 4);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(Margin, Margin, Margin, 2 * ButtonGap);
+    frame->setSpacing(0);
+    frame->addWidget(sheet_, 1);
+    frame->addWidget(statusStrip_);
+    frame->addSpacing(2 * ButtonGap);
+    frame->addLayout(buttonBar);
+    setFixedSize(WindowSize);
+    frame->activate();
 }
 
 void CTrelvoUTLDlg::OnInitDialog()
@@ -102,7 +114,7 @@ void CTrelvoUTLDlg::OnInitDialog()
     adapters_.Attach(this);
     trayIcon_.Create(this, [this](int mouseMessage) { OnTrayNotification(mouseMessage); });
     trayIcon_.Show(true);
-    UpdateTrayIcon();
+    UpdateTrayIcon(LinkSnapshot::Of(Selected()));
 }
 
 // Menu 128: "File" with Open, About and Exit.
@@ -126,23 +138,17 @@ void CTrelvoUTLDlg::OnHelp()
     ShowHelpPane(helpVisible_ != 0);
 }
 
-// Grows (or shrinks) the window by the height of the help group, which every page shows (or hides).
+// Every page shows (or hides) its help group and the window grows (or
+// shrinks) by its height; the layouts place everything else.
 void CTrelvoUTLDlg::ShowHelpPane(bool visible)
 {
     buttons_[IDC_HELP]->setText(visible ? QStringLiteral("Close Help") : QStringLiteral("Help"));
-    CPropertyPageAdvanced* active = sheet_->ActivePage();
-    const int height = active ? active->HelpGroup().height() : 0;
-    const int d = visible ? height : -height;
-    for (CPropertyPageAdvanced* page : sheet_->Pages())
-        page->resize(page->width(), page->height() + d);
-    sheet_->resize(sheet_->width(), sheet_->height() + d);
-    setFixedSize(width(), this->height() + d);
-    const QRect tabs = sheet_->geometry();
-    statusStrip_->setGeometry(tabs.left(), tabs.bottom() + 1, tabs.width(), statusStrip_->height());
-    for (int id : {IDC_HELP, IDC_CLOSE, IDC_APPLY, IDC_CANCEL, IDC_SCAN, IDC_CONNECT})
-        buttons_[id]->move(buttons_[id]->x(), buttons_[id]->y() + d);
     for (CPropertyPageAdvanced* page : sheet_->Pages())
         page->HelpGroup().setVisible(visible);
+    CPropertyPageAdvanced* active = sheet_->ActivePage();
+    const int helpHeight = active && !visible ? active->HelpGroup().height() : 0;
+    setFixedSize(WindowSize.width(), WindowSize.height() - helpHeight);
+    layout()->activate();
 }
 
 void CTrelvoUTLDlg::UpdateButtons(int page)
@@ -165,17 +171,27 @@ void CTrelvoUTLDlg::UpdateButtons(int page)
 
 void CTrelvoUTLDlg::OnNotification(std::uint32_t code)
 {
-    statusStrip_->RefreshStatusStrip(Selected());
+    const LinkSnapshot link = LinkSnapshot::Of(Selected());
+    RefreshStatusStrip(link);
     if (!IsAdapterCode(code))
         return;
-    ActOnNotification(code);
+    ActOnNotification(code, link);
     sheet_->OnNotification(code);
 }
 
-void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code)
+// A connected adapter is asked for a fresh scan, which it spaces out, so that
+// the band the strip shows follows the scan list.
+void CTrelvoUTLDlg::RefreshStatusStrip(const LinkSnapshot& link)
+{
+    if (link.up)
+        Selected().RequestPeriodicScan();
+    statusStrip_->RefreshStatusStrip(link);
+}
+
+void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code, const LinkSnapshot& link)
 {
     if (code == NotifyLinkChanged)
-        UpdateTrayIcon();
+        UpdateTrayIcon(link);
     else if ((code == NotifyAdapterList || code == NotifyAdapterPresence) && RefreshAdapterChoice() == 0)
         HideWindow();
     else if (code == NotifyZeroConfig && HostOs::Class() == HostOsClass::WindowsXP)
@@ -265,38 +281,34 @@ void CTrelvoUTLDlg::RebuildPages(bool managed)
         StartConnectTimer(ConnectAfterHandOverMs);
 }
 
-// The picture follows the signal: none, weak (below 60 after the boost above 70) or good.
-void CTrelvoUTLDlg::UpdateTrayIcon()
+// The picture follows the shown signal: none, weak (below 60) or good.
+void CTrelvoUTLDlg::UpdateTrayIcon(const LinkSnapshot& link)
 {
-    CNIC& adapter = Selected();
-    if (adapter.IsPresent()) {
-        trayIcon_.Show(true);
-    } else {
-        trayIcon_.Show(false);
-        if (isVisible())
-            HideWindow();
-    }
+    trayIcon_.Show(link.present);
+    if (!link.present && isVisible())
+        HideWindow();
     if (!trayIcon_.IsCreated())
         return;
-    if (adapter.disconnected == 0) {
-        int picture = IDI_TRAY_GOOD;
-        if (adapter.infrastructure) {
-            int signal = adapter.signalPercent;
-            if (signal > 70)
-                signal = signal * 5 / 4;
-            picture = signal == 0 ? IDI_TRAY_NONE : signal < 60 ? IDI_TRAY_WEAK : IDI_TRAY_GOOD;
-        }
-        if (picture != trayPicture_) {
-            trayIcon_.SetIconById(picture);
-            trayPicture_ = picture;
-        }
+    if (link.up) {
+        const int picture = !link.infrastructure ? IDI_TRAY_GOOD
+            : link.signal == 0                   ? IDI_TRAY_NONE
+            : link.signal < 60                   ? IDI_TRAY_WEAK
+                                                 : IDI_TRAY_GOOD;
+        SetTrayPicture(picture);
         trayIcon_.SetTooltip(resources::Format(StringConnectedTo, {resources::Text(StringProductName),
-                                                                   QString::fromStdString(adapter.networkName)}));
+                                                                   QString::fromStdString(link.networkName)}));
     } else if (trayPicture_ != IDI_TRAY_NONE) {
-        trayIcon_.SetIconById(IDI_TRAY_NONE);
-        trayPicture_ = IDI_TRAY_NONE;
+        SetTrayPicture(IDI_TRAY_NONE);
         trayIcon_.SetTooltip(resources::Text(StringProductName));
     }
+}
+
+void CTrelvoUTLDlg::SetTrayPicture(int picture)
+{
+    if (picture == trayPicture_)
+        return;
+    trayIcon_.SetIconById(picture);
+    trayPicture_ = picture;
 }
 
 int CTrelvoUTLDlg::RefreshAdapterChoice()

@@ -7,6 +7,7 @@
 #include "adapter/Notification.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CVexaTrayIcon.h"
+#include "ui/DialogUnits.h"
 
 #include <QDialog>
 #include <QFont>
@@ -16,6 +17,7 @@
 
 class CDlgStatusBar;
 class CTrelvoSheet;
+struct LinkSnapshot;
 class QMenu;
 class QPushButton;
 
@@ -39,6 +41,8 @@ public:
     static constexpr std::uint32_t ZeroConfigReleaseWaitMs = 1000;
     static constexpr int StringProductName = 24;
     static constexpr int StringConnectedTo = 25;
+    // Template 102, help pane shown: 418 x 316 dialog units.
+    static constexpr QSize WindowSize = dialogunits::ToPixels(418, 316);
 
     CTrelvoUTLDlg();
     ~CTrelvoUTLDlg() override;
@@ -53,7 +57,8 @@ public:
     void SelectAdapter(int index) override;
 
     void ShowHelpPane(bool visible);
-    void UpdateTrayIcon();
+    // The tray picture and tip from the selected adapter's link.
+    void UpdateTrayIcon(const LinkSnapshot& link);
     int RefreshAdapterChoice();
     void HideWindow();
     // Menu "Open", "About", and the tray's double click.
@@ -84,7 +89,9 @@ private:
     void AddButton(int id, const char* caption, void (CTrelvoUTLDlg::*handler)());
     void CreateTrayMenu();
     void ShowFromTray();
-    void ActOnNotification(std::uint32_t code);
+    void RefreshStatusStrip(const LinkSnapshot& link);
+    void ActOnNotification(std::uint32_t code, const LinkSnapshot& link);
+    void SetTrayPicture(int picture);
     void StartConnectTimer(std::uint32_t intervalMs);
     void OnConnectTimer();
     void OnAdapterArrived();

@@ -16,6 +16,7 @@
 #include "ui/CDlgStatusBar.h"
 #include "ui/CIconProgress.h"
 #include "ui/CPageAbout.h"
+#include "ui/CPageNetworks.h"
 #include "ui/CPageSettings.h"
 #include "ui/CPageStatistics.h"
 #include "ui/CPopupZero.h"
@@ -28,6 +29,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -188,14 +190,39 @@ private slots:
         QVERIFY(f->dialog.TrayIcon().IsVisible());
     }
 
+    // Template 102 is 418 x 316 dialog units with the help pane, 627 x 514
+    // pixels in the 8-point dialog font, and a page (template 101) 407 units
+    // wide, 611 pixels; the status strip (template 106) is 22 units, 36 pixels,
+    // high and sits directly below the sheet, as wide as it is.
+    void theWindowHasItsTemplateSizeWithTheHelpPane()
+    {
+        f->dialog.OnOpen();
+        CPropertyPageAdvanced& page = f->dialog.Sheet().Settings();
+        const int helpHeight = page.HelpGroup().height();
+        QVERIFY(helpHeight > 0);
+        QCOMPARE(f->dialog.size(), QSize(627, 514 - helpHeight));
+        QCOMPARE(page.width(), 611);
+        const int bodyHeight = page.Body().height();
+        f->dialog.Button(Dlg::IDC_HELP).click();
+        QCOMPARE(f->dialog.size(), QSize(627, 514));
+        QCOMPARE(page.Body().height(), bodyHeight);
+        const QRect sheet = f->dialog.Sheet().geometry();
+        QCOMPARE(f->dialog.StatusStrip().geometry(), QRect(sheet.left(), sheet.bottom() + 1, sheet.width(), 36));
+        QVERIFY(page.HelpGroup().geometry().bottom() < page.height());
+    }
+
     void helpTwiceRestoresEverySizeAndPlace()
     {
+        f->dialog.OnOpen();
         const QList<QRect> before = Geometries(f->dialog);
         const int helpHeight = f->dialog.Sheet().Settings().HelpGroup().height();
+        const int pageHeight = f->dialog.Sheet().Settings().height();
+        const int closeTop = f->dialog.Button(Dlg::IDC_CLOSE).y();
         f->dialog.Button(Dlg::IDC_HELP).click();
         QCOMPARE(f->dialog.height(), before[0].height() + helpHeight);
+        QCOMPARE(f->dialog.Sheet().Settings().height(), pageHeight + helpHeight);
+        QCOMPARE(f->dialog.Button(Dlg::IDC_CLOSE).y(), closeTop + helpHeight);
         QCOMPARE(f->dialog.Button(Dlg::IDC_HELP).text(), QStringLiteral("Close Help"));
-        QCOMPARE(f->dialog.StatusStrip().y(), f->dialog.Sheet().geometry().bottom() + 1);
         for (CPropertyPageAdvanced* page : f->dialog.Sheet().Pages())
             QVERIFY(!page->HelpGroup().isHidden());
         f->dialog.Button(Dlg::IDC_HELP).click();
@@ -203,6 +230,22 @@ private slots:
         QCOMPARE(f->dialog.Button(Dlg::IDC_HELP).text(), QStringLiteral("Help"));
         for (CPropertyPageAdvanced* page : f->dialog.Sheet().Pages())
             QVERIFY(page->HelpGroup().isHidden());
+    }
+
+    // Apply and Connect share a place, as do Cancel and Scan; Help is on the left, Close on the right.
+    void pairedButtonsSharePlaces()
+    {
+        f->dialog.OnOpen();
+        const auto place = [this](int id) { return f->dialog.Button(id).geometry(); };
+        f->dialog.Sheet().SetActivePage(f->dialog.Sheet().Networks());
+        const QRect connect = place(Dlg::IDC_CONNECT);
+        const QRect scan = place(Dlg::IDC_SCAN);
+        f->dialog.Sheet().SetActivePage(f->dialog.Sheet().Settings());
+        QCOMPARE(place(Dlg::IDC_APPLY), connect);
+        QCOMPARE(place(Dlg::IDC_CANCEL), scan);
+        QVERIFY(connect.right() < scan.left() && scan.right() < place(Dlg::IDC_CLOSE).left());
+        QCOMPARE(place(Dlg::IDC_CLOSE).right(), f->dialog.Sheet().geometry().right());
+        QCOMPARE(place(Dlg::IDC_HELP).left(), f->dialog.Sheet().geometry().left());
     }
 
     void buttonBarFollowsThePage_data()
@@ -237,6 +280,30 @@ private slots:
             f->dialog.UpdateButtons(page);
             QCOMPARE(ShownButtons(f->dialog), (std::vector<int>{Dlg::IDC_HELP, Dlg::IDC_CLOSE}));
         }
+    }
+
+    // (tab control width / page count) - 2 pixels each, whenever the pages
+    // change while the window is open, once the sheet has laid itself out.
+    void tabsShareTheRowAsPagesComeAndGo()
+    {
+        f->dialog.OnOpen();
+        const auto tabWidths = [this] {
+            QCoreApplication::sendPostedEvents();
+            const QTabBar& tabs = *f->dialog.Sheet().tabBar();
+            QList<int> widths;
+            for (int index = 0; index < tabs.count(); ++index)
+                widths << tabs.tabRect(index).width();
+            return widths;
+        };
+        const int row = f->dialog.Sheet().width();
+        QCOMPARE(tabWidths(), QList<int>(4, row / 4 - 2));
+        SetStopShow();
+        RunZeroConfigService();
+        f->Tick();
+        QCOMPARE(tabWidths(), QList<int>(2, row / 2 - 2));
+        ZeroConfigControl::SetZeroConfigControl(f->dialog.Adapters().Selected().DeviceName(), false);
+        f->Tick();
+        QCOMPARE(tabWidths(), QList<int>(4, row / 4 - 2));
     }
 
     // Asked, the user says No: the service gets the adapter back, and the next change is not taken over.

@@ -1,9 +1,8 @@
-// The status strip from an adapter's link state: texts, colours, pictures,
-// rates, the signal meter and the swept channel.
+// The status strip from a link snapshot: texts, colours, pictures, rates,
+// the band tag, the signal meter and the swept channel.
 #include "UiTest.h"
 
-#include "adapter/CNIC.h"
-#include "platform/VirtualClock.h"
+#include "adapter/LinkSnapshot.h"
 #include "ui/CDlgStatusBar.h"
 #include "ui/CIconProgress.h"
 
@@ -19,16 +18,19 @@ const QColor Red(255, 0, 0);
 const QColor White(255, 255, 255);
 const QColor Lime(213, 255, 44);
 
-void Up(CNIC& adapter, bool infrastructure = true, bool privacy = false)
+LinkSnapshot Up(bool infrastructure = true, bool secured = false)
 {
-    adapter.disconnected = 0;
-    adapter.networkName = "HomeNet";
-    adapter.bssid = {0x02, 0xA0, 0, 0, 0, 0x0B};
-    adapter.infrastructure = infrastructure ? 1 : 0;
-    adapter.privacy = privacy ? 1 : 0;
-    adapter.currentChannel = 6;
-    adapter.transmitRate = 108;
-    adapter.linkQualityPercent = 50;
+    LinkSnapshot link;
+    link.present = true;
+    link.up = true;
+    link.networkName = "HomeNet";
+    link.bssid = {0x02, 0xA0, 0, 0, 0, 0x0B};
+    link.infrastructure = infrastructure;
+    link.secured = secured;
+    link.channel = 6;
+    link.transmitRate = 108;
+    link.quality = 50;
+    return link;
 }
 
 std::set<int> ShownPictures(const Strip& strip)
@@ -46,28 +48,16 @@ Q_DECLARE_METATYPE(std::set<int>)
 
 class StatusStripTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScopedVirtualClock> clock;
-    std::unique_ptr<CNIC> adapter;
     std::unique_ptr<Strip> strip;
 
 private slots:
-    void init()
-    {
-        clock = std::make_unique<ScopedVirtualClock>(50000);
-        adapter = std::make_unique<CNIC>();
-        strip = std::make_unique<Strip>();
-    }
-    void cleanup()
-    {
-        strip.reset();
-        adapter.reset();
-        clock.reset();
-    }
+    void init() { strip = std::make_unique<Strip>(); }
+    void cleanup() { strip.reset(); }
 
     void linkUpShowsNetworkPicturesAndColours_data()
     {
         QTest::addColumn<bool>("infrastructure");
-        QTest::addColumn<bool>("privacy");
+        QTest::addColumn<bool>("secured");
         QTest::addColumn<std::set<int>>("pictures");
         QTest::newRow("infrastructure, open") << true << false << std::set<int>{Strip::IDC_LINK_UP_INFRASTRUCTURE, Strip::IDC_UP_OPEN};
         QTest::newRow("infrastructure, secured") << true << true << std::set<int>{Strip::IDC_LINK_UP_INFRASTRUCTURE, Strip::IDC_UP_SECURED};
@@ -76,10 +66,9 @@ private slots:
     void linkUpShowsNetworkPicturesAndColours()
     {
         QFETCH(bool, infrastructure);
-        QFETCH(bool, privacy);
+        QFETCH(bool, secured);
         QFETCH(std::set<int>, pictures);
-        Up(*adapter, infrastructure, privacy);
-        strip->RefreshStatusStrip(*adapter);
+        strip->RefreshStatusStrip(Up(infrastructure, secured));
         QCOMPARE(strip->Text(Strip::IDC_NETWORK), QStringLiteral("HomeNet (02:A0:00:00:00:0B)"));
         QCOMPARE(strip->Text(Strip::IDC_CHANNEL), QStringLiteral("6"));
         QCOMPARE(strip->Text(Strip::IDC_RATE), QStringLiteral("54Mbps"));
@@ -90,12 +79,25 @@ private slots:
         QCOMPARE(strip->TextColour(Strip::IDC_RATE), Lime);
     }
 
-    void aTkipWorkingProfileCountsAsSecured()
+    void theChannelCarriesTheBandOfTheLinkedNetwork_data()
     {
-        Up(*adapter);
-        adapter->GetWorkingProfile().SetWpaEncryptionStatus(4);
-        strip->RefreshStatusStrip(*adapter);
-        QVERIFY(strip->IsPictureShown(Strip::IDC_UP_SECURED));
+        QTest::addColumn<quint32>("band");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("b and g") << 6u << QStringLiteral("6(B)");
+        QTest::newRow("g") << 4u << QStringLiteral("6(G)");
+        QTest::newRow("a") << 8u << QStringLiteral("6(A)");
+        QTest::newRow("turbo") << 16u << QStringLiteral("6(T)");
+        QTest::newRow("frequency hopping") << 1u << QStringLiteral("6");
+        QTest::newRow("not in the scan list") << 0u << QStringLiteral("6");
+    }
+    void theChannelCarriesTheBandOfTheLinkedNetwork()
+    {
+        QFETCH(quint32, band);
+        QFETCH(QString, text);
+        LinkSnapshot link = Up();
+        link.band = band;
+        strip->RefreshStatusStrip(link);
+        QCOMPARE(strip->Text(Strip::IDC_CHANNEL), text);
     }
 
     void linkDownShowsScanningInRed_data()
@@ -109,11 +111,10 @@ private slots:
     {
         QFETCH(bool, privacy);
         QFETCH(int, securityPicture);
-        Up(*adapter);
-        strip->RefreshStatusStrip(*adapter);
-        adapter->disconnected = 1;
-        adapter->privacy = privacy ? 1 : 0;
-        strip->RefreshStatusStrip(*adapter);
+        strip->RefreshStatusStrip(Up());
+        LinkSnapshot down;
+        down.privacy = privacy;
+        strip->RefreshStatusStrip(down);
         QCOMPARE(strip->Text(Strip::IDC_NETWORK), QStringLiteral("Scanning ..."));
         QCOMPARE(strip->Text(Strip::IDC_RATE), QStringLiteral("Unknown"));
         QCOMPARE(ShownPictures(*strip), (std::set<int>{Strip::IDC_LINK_DOWN, securityPicture}));
@@ -134,38 +135,39 @@ private slots:
     {
         QFETCH(int, rate);
         QFETCH(QString, text);
-        Up(*adapter);
-        adapter->transmitRate = static_cast<std::uint8_t>(rate);
-        strip->RefreshStatusStrip(*adapter);
+        LinkSnapshot link = Up();
+        link.transmitRate = static_cast<std::uint8_t>(rate);
+        strip->RefreshStatusStrip(link);
         QCOMPARE(strip->Text(Strip::IDC_RATE), text);
     }
 
-    void meterShowsTheBoostedQuality_data()
+    void meterShowsTheLinkQuality()
     {
-        QTest::addColumn<int>("quality");
-        QTest::addColumn<int>("position");
-        QTest::newRow("50") << 50 << 50;
-        QTest::newRow("71 boosted") << 71 << 88;
-        QTest::newRow("80 capped") << 80 << 100;
+        LinkSnapshot link = Up();
+        link.quality = 88;
+        strip->RefreshStatusStrip(link);
+        QCOMPARE(strip->Meter().Pos(), 88);
     }
-    void meterShowsTheBoostedQuality()
+
+    void linkDownInAdHocShowsTheLinkChannel()
     {
-        QFETCH(int, quality);
-        QFETCH(int, position);
-        Up(*adapter);
-        adapter->linkQualityPercent = static_cast<std::uint8_t>(quality);
-        strip->RefreshStatusStrip(*adapter);
-        QCOMPARE(strip->Meter().Pos(), position);
+        LinkSnapshot down;
+        down.channel = 3;
+        down.firstChannel = 1;
+        down.lastChannel = 11;
+        strip->RefreshStatusStrip(down);
+        QCOMPARE(strip->Text(Strip::IDC_CHANNEL), QStringLiteral("3"));
     }
 
     void linkDownInInfrastructureSweepsTheChannelList()
     {
-        adapter->disconnected = 1;
-        adapter->infrastructure = 1;
-        adapter->allowedChannels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        LinkSnapshot down;
+        down.infrastructure = true;
+        down.firstChannel = 1;
+        down.lastChannel = 11;
         std::set<int> seen;
         for (int i = 0; i < 40; ++i) {
-            strip->RefreshStatusStrip(*adapter);
+            strip->RefreshStatusStrip(down);
             bool number = false;
             const int channel = strip->Text(Strip::IDC_CHANNEL).toInt(&number);
             QVERIFY2(number, qPrintable(strip->Text(Strip::IDC_CHANNEL)));

@@ -1,8 +1,8 @@
 // Fuzzes reading stored settings back: the input fills one profile key with
 // values of any type and content, then the whole profile (its own fields,
-// WEP, WPA and IP parts) is loaded, checked, saved and loaded again. A
-// profile whose secrets were all readable must come back equal. The input
-// is also unprotected as a stored secret.
+// WEP, WPA and IP parts) is loaded, checked, and saved and loaded again
+// twice, the second time without change. The input is also unprotected as a
+// stored secret.
 //
 // Input: records of a name byte (an index into kNames, or 255 for a name
 // spelled out: a length byte then the name), a type byte, a length byte and
@@ -75,7 +75,6 @@ void FillKey(HKEY key, InputReader& input)
 void WriteStoredKey(const std::uint8_t* data, std::size_t size)
 {
     RegDeleteKeyA(HKEY_CURRENT_USER, kStoredKey);
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSavedKey);
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kStoredKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr)
         != ERROR_SUCCESS)
@@ -85,13 +84,23 @@ void WriteStoredKey(const std::uint8_t* data, std::size_t size)
     RegCloseKey(key);
 }
 
-void CheckSavedProfileLoadsEqual(const CNICProfile& loaded)
+// Saves the profile and loads it back into again; false when either fails or
+// a secret could not be read.
+bool SaveAndLoad(const CNICProfile& profile, CNICProfile& again)
 {
     const std::string saved = std::string("\\") + kSavedKey;
-    if (loaded.GetUnreadableSecret() || !loaded.Save(saved))
-        return;
-    CNICProfile again;
-    if (!again.Load(saved) || !again.IsEqual(loaded))
+    RegDeleteKeyA(HKEY_CURRENT_USER, kSavedKey);
+    return !profile.GetUnreadableSecret() && profile.Save(saved) && again.Load(saved);
+}
+
+// Stored values the program would not write (such as settings of a part
+// that is off) may be dropped by the first save, but from then on saving
+// and loading keeps the profile as it is.
+void CheckSaveLoadSettles(const CNICProfile& loaded)
+{
+    CNICProfile once;
+    CNICProfile twice;
+    if (SaveAndLoad(loaded, once) && (!SaveAndLoad(once, twice) || !twice.IsEqual(once)))
         __builtin_trap();
 }
 
@@ -114,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CNICProfile profile;
     if (profile.Load(std::string("\\") + kStoredKey)) {
         profile.Verify();
-        CheckSavedProfileLoadsEqual(profile);
+        CheckSaveLoadSettles(profile);
     }
     CheckUnprotect(std::string(reinterpret_cast<const char*>(data), size));
     return 0;

@@ -100,20 +100,28 @@ def spelled_record(name, value_type, data):
     return bytes([255, len(name)]) + name + bytes([value_type, len(data)]) + data
 
 
+# Indices into the fuzz target's table of stored names.
+PROFILE_NAME, SSID, NETWORK_MODE, DS_CHANNEL, USE_PRIVACY, DEFAULT_KEY_ID, AUTHENTICATION_MODE = 6, 7, 8, 11, 20, 21, 22
+KEY0, KEY0_TYPE, IS_WPA_ENABLED, WPA_TYPE, WPA_ENCRYPTION, WPA_AUTHENTICATION = 25, 29, 33, 34, 35, 36
+WPA_PSK_PASSPHRASE, IP_SETTING_ENABLED, DHCP, IP_ADDRESS0, IP_MASK0, GATEWAY0 = 45, 47, 48, 49, 51, 53
+
+
 def stored_seeds():
     dword = 4
     text = 1
     number = lambda value: struct.pack("<i", value)
     yield "profile", b"".join([
-        stored_record(6, text, b"Office\0"), stored_record(7, text, b"office-net\0"), stored_record(8, dword, number(1)),
-        stored_record(11, dword, number(6)), stored_record(20, dword, number(1)), stored_record(21, dword, number(0)),
-        stored_record(22, dword, number(1)), stored_record(25, text, b"abcde\0"), stored_record(29, dword, number(0)),
-        stored_record(48, dword, number(1)), stored_record(49, dword, number(0)), stored_record(50, dword, number(0x0A00A8C0)),
-        stored_record(52, dword, number(0x00FFFFFF)), stored_record(54, dword, number(0x0100A8C0))])
+        stored_record(PROFILE_NAME, text, b"Office\0"), stored_record(SSID, text, b"office-net\0"),
+        stored_record(NETWORK_MODE, dword, number(0)), stored_record(DS_CHANNEL, dword, number(6)),
+        stored_record(USE_PRIVACY, dword, number(1)), stored_record(DEFAULT_KEY_ID, dword, number(0)),
+        stored_record(AUTHENTICATION_MODE, dword, number(1)), stored_record(KEY0, text, b"abcde\0"),
+        stored_record(KEY0_TYPE, dword, number(1)), stored_record(IP_SETTING_ENABLED, dword, number(1)),
+        stored_record(DHCP, dword, number(0)), stored_record(IP_ADDRESS0, dword, number(0x0A00A8C0)),
+        stored_record(IP_MASK0, dword, number(0x00FFFFFF)), stored_record(GATEWAY0, dword, number(0x0100A8C0))])
     yield "wpa", b"".join([
-        stored_record(33, dword, number(1)), stored_record(34, dword, number(7)), stored_record(35, dword, number(4)),
-        stored_record(36, dword, number(4)), stored_record(46, text, b"a passphrase of words\0"),
-        spelled_record(b"Spam", dword, number(3))])
+        stored_record(IS_WPA_ENABLED, dword, number(1)), stored_record(WPA_TYPE, dword, number(7)),
+        stored_record(WPA_ENCRYPTION, dword, number(4)), stored_record(WPA_AUTHENTICATION, dword, number(4)),
+        stored_record(WPA_PSK_PASSPHRASE, text, b"a passphrase of words\0"), spelled_record(b"Spam", dword, number(3))])
     yield "protected", b"0123456789ABCDEF0123456789ABCDEF0BFBFFBFBF"
 
 

@@ -110,7 +110,7 @@ void CheckUnprotect(const std::string& text)
     if (!secret)
         return;
     const std::optional<std::string> stored = ProtectSecret(*secret);
-    if (stored && UnprotectSecret(*stored) != secret)
+    if (!stored || UnprotectSecret(*stored) != secret)
         __builtin_trap();
 }
 

@@ -74,11 +74,15 @@ void WriteAdapterKey()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     UseFuzzMachineRoot();
-    static const bool keyWritten = (WriteAdapterKey(), true);
-    (void)keyWritten;
+    WriteAdapterKey();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     ScopedVirtualClock clock(5000);
     ReplyConnector driver(data, size);
     IgnoredNotifications sink;

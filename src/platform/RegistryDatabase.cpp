@@ -63,8 +63,8 @@ const char* const StatementText[] = {
     "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, id LIMIT 1 OFFSET ?2",
     "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent = ?1",
-    "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
-    "  coalesce(max(length(data)), 0) FROM vals WHERE key = ?1",
+    ("SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
+     "  coalesce(max(length(data)), 0) FROM vals WHERE key = ?1"),
 };
 
 // Takes group and other permission bits off a file or folder the process owns.

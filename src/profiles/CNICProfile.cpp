@@ -67,6 +67,8 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 void WriteField(CRegistry& registry, const StoredField& field, const CNICProfile& profile)
 {

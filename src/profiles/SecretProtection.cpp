@@ -179,6 +179,8 @@ std::optional<std::string> UnprotectSecret(const std::string& stored, SecretFaul
 {
     fault = SecretFault::None;
     if (stored.size() <= kProtectedSecretMarker.size() || !IsProtectedForm(stored)) {
+        if (!IsPrintableText(stored))
+            return Failed(SecretFault::NotText, fault);
         return stored;
     }
     const std::optional<std::string> phrase = CurrentKeyPhrase();

@@ -44,9 +44,11 @@ std::optional<std::string> ProtectSecret(const std::string& secret, SecretFault&
 std::optional<std::string> ProtectSecret(const std::string& secret);
 
 // The secret back from its stored form; a value not in the protected form
-// comes back unchanged. Nothing, with the reason in fault, when the key phrase
-// cannot be read or the value does not decipher under it: the deciphered
-// bytes must be printable text followed by nothing but zero bytes.
+// comes back unchanged when it is printable text. Nothing, with the reason in
+// fault, for a plain value that is not printable text (it could not be stored
+// again), when the key phrase cannot be read or the value does not decipher
+// under it: the deciphered bytes must be printable text followed by nothing
+// but zero bytes.
 std::optional<std::string> UnprotectSecret(const std::string& stored, SecretFault& fault);
 std::optional<std::string> UnprotectSecret(const std::string& stored);
 

@@ -337,6 +337,30 @@ TEST_F(CNICProfileStoreTest, SecretThatDoesNotDecipherIsReportedAndKeptAsFound)
     }
 }
 
+// A WEP key stored by hand as plain bytes that are not text could not be
+// written back: Load reports it, and Save keeps the key as it was found
+// instead of dropping the key.
+TEST_F(CNICProfileStoreTest, PlainSecretThatIsNotTextIsReportedAndKeptAsFound)
+{
+    StoredValueProbe(kKeyPath, StoredValueProbe::ForWriting)
+        .Put("UsePrivacy", 1)
+        .Put("DefaultKeyID", 0)
+        .Put("Key0", "a\x9E\x9A" "de")
+        .Put("Key0Type", kKeyTypeCharacters);
+    const std::vector<std::string> asStored = StoredKey(kKeyPath);
+    CNICProfile loaded = ProfileForNicType(6);
+    ASSERT_TRUE(loaded.Load(kKeyPath));
+    ASSERT_TRUE(loaded.GetUnreadableSecret());
+    EXPECT_EQ(loaded.GetUnreadableSecret()->valueName, "Key0");
+    EXPECT_EQ(loaded.GetUnreadableSecret()->fault, SecretFault::NotText);
+
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.DeleteKey(kKeyPath));
+    ASSERT_TRUE(loaded.Save(kKeyPath));
+    EXPECT_EQ(StoredKey(kKeyPath), asStored);
+}
+
 TEST_F(CNICProfileStoreTest, ReadableSecretsLeaveNothingToReport)
 {
     ASSERT_TRUE(RichProfile().Save(kKeyPath));

@@ -197,8 +197,9 @@ TEST_F(SecretProtectionTest, TextWithoutControlCharactersRoundTrips)
     }
 }
 
-// What could not be told from a wrong phrase on reading is not protected.
-TEST_F(SecretProtectionTest, SecretThatIsNotTextIsNotProtected)
+// What could not be told from a wrong phrase on reading is not protected, and
+// a plain stored value that is not text is not read as a secret either.
+TEST_F(SecretProtectionTest, SecretThatIsNotTextIsNeitherProtectedNorRead)
 {
     const std::string kNotText[] = {
         "tab\there", "line\n", "\x01", "del\x7F", "\xC2\x85next line", // controls, C1 included
@@ -207,6 +208,9 @@ TEST_F(SecretProtectionTest, SecretThatIsNotTextIsNotProtected)
     for (const std::string& text : kNotText) {
         SecretFault fault = SecretFault::None;
         EXPECT_EQ(ProtectSecret(text, fault), std::nullopt) << testing::PrintToString(text);
+        EXPECT_EQ(fault, SecretFault::NotText) << testing::PrintToString(text);
+        fault = SecretFault::None;
+        EXPECT_EQ(UnprotectSecret(text, fault), std::nullopt) << testing::PrintToString(text);
         EXPECT_EQ(fault, SecretFault::NotText) << testing::PrintToString(text);
     }
 }

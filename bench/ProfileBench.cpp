@@ -1,5 +1,7 @@
 // The profile store: a full save of 100 profiles and loading them into a
 // fresh manager, as the window does when an adapter attaches.
+#include "Mx10Profile.h"
+
 #include "platform/MachineRoot.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
@@ -35,24 +37,14 @@ BenchRoot& Root()
 // A mix of open, WEP, WPA-PSK and static-IP profiles.
 CNICProfile SampleProfile(int i)
 {
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.ProfileName = "Profile " + std::to_string(i);
-    profile.SSID = "network-" + std::to_string(i);
+    CNICProfile profile = Mx10Profile("Profile " + std::to_string(i), "network-" + std::to_string(i));
     switch (i % 4) {
     case 1:
         profile.UsePrivacy = 1;
         profile.SetPassphrase("passphrase " + std::to_string(i), 104);
         break;
     case 2:
-        profile.UsePrivacy = 1;
-        profile.IsWPAEnabled = 1;
-        profile.Is8021XEnabled = 1;
-        profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
-        profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
-        profile.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionTkip);
-        profile.SetPskPassphrase("pre-shared key " + std::to_string(i));
+        UseWpaPsk(profile, "pre-shared key " + std::to_string(i));
         break;
     case 3:
         profile.Enabled = 1;

@@ -1,6 +1,7 @@
 // The adapter object: monitor tick, presence, notifications, the connect
 // window, scans, WEP keys and the small helpers the pages use.
 #include "FakeMiniport.h"
+#include "Le32.h"
 #include "ScanRecordBuilder.h"
 #include "TempMachineRoot.h"
 
@@ -46,13 +47,6 @@ struct TestNic : CNIC {
     bool staticWorks = true;
     bool link = false;
 };
-
-std::vector<std::uint8_t> Le32(std::uint32_t value)
-{
-    std::vector<std::uint8_t> bytes(4);
-    WriteLe32(bytes.data(), value);
-    return bytes;
-}
 
 class CNICTest : public ::testing::Test {
 protected:

@@ -93,7 +93,7 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
     }
 
     StatusBlock lost = Associated(200);
-    lost.Word(mx10::status::Associated, 0);
+    lost.Word(StatusBlock::Layout::AssociatedAt, 0);
     driver.Answer(mx10::OID_STATUS, lost.bytes);
     ASSERT_TRUE(nic.RefreshDynamic(changed));
     EXPECT_TRUE(changed);

@@ -8,7 +8,6 @@ namespace {
 
 using simtest::Bytes;
 using simtest::ConfigurationBlock;
-using simtest::Le32;
 using simtest::NetworkFrom;
 using simtest::StatusView;
 using namespace simtest;

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
+#include "integration/ScenarioNetworks.h"
 
 #include "ctl/Commands.h"
 #include "platform/VirtualClock.h"
@@ -23,11 +24,8 @@
 namespace {
 
 const char* const AdapterName = "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}";
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0D", "guid": "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}"},
-  "networks": [
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
-  ]})";
+const std::string Scenario = integration::ScenarioJson(
+    R"({"mac": "02:52:58:34:30:0D", "guid": ")" + std::string(AdapterName) + R"("})", {integration::CafeWep});
 
 // A value of the adapter's key as the driver reads it (numbers as decimal text).
 std::string AdapterValue(const std::string& adapterKey, const char* name)

@@ -1,36 +1,24 @@
 // The profile store: a full save of 100 profiles and loading them into a
 // fresh manager, as the window does when an adapter attaches.
 #include "Mx10Profile.h"
+#include "TempMachineRoot.h"
 
-#include "platform/MachineRoot.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kProfileCount = 100;
 const std::string kStore = ProfileStorePath("RX40", "Bench Adapter");
 
-struct BenchRoot {
-    BenchRoot()
-    {
-        path = std::filesystem::temp_directory_path() / ("rx40-profile-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        MachineRoot::Use(path);
-    }
-    ~BenchRoot() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
-BenchRoot& Root()
+// A fresh machine root for the benchmark run.
+TempMachineRoot& Root()
 {
-    static BenchRoot root;
+    static TempMachineRoot root;
     return root;
 }
 

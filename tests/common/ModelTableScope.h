@@ -1,5 +1,5 @@
-// Empties the model table when a test ends, whatever it registered and
-// however it ended.
+// Gives a test an empty model table and empties it again when the test ends,
+// whatever the test or the code under it registered and however it ended.
 #pragma once
 #include "adapter/NICModelTable.h"
 
@@ -7,8 +7,11 @@
 
 class ModelTableScope {
 public:
-    ModelTableScope() = default;
-    ModelTableScope(const std::string& hardwareId, int modelCode) { NICModelTable::RegisterModel(hardwareId, modelCode); }
+    ModelTableScope() { NICModelTable::Clear(); }
+    ModelTableScope(const std::string& hardwareId, int modelCode) : ModelTableScope()
+    {
+        NICModelTable::RegisterModel(hardwareId, modelCode);
+    }
     ~ModelTableScope() { NICModelTable::Clear(); }
     ModelTableScope(const ModelTableScope&) = delete;
     ModelTableScope& operator=(const ModelTableScope&) = delete;

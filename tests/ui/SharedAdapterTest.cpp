@@ -3,6 +3,7 @@
 // made survives the window's connect timer after the adapter was unplugged
 // and plugged in again. rx40ctl runs in-process as the other program.
 #include "ChildProcess.h"
+#include "ModelTableScope.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 #include "integration/ScenarioNetworks.h"
@@ -45,6 +46,7 @@ class SharedAdapterTest : public QObject {
     std::unique_ptr<TempMachineRoot> root;
     std::unique_ptr<ScopedVirtualClock> clock;
     std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ModelTableScope> modelTable; // the window and rx40ctl register the adapter
 
     std::string RootPath() const { return root->path().string(); }
     int Simulator(const std::vector<std::string>& words)
@@ -64,6 +66,7 @@ private slots:
     void init()
     {
         root = std::make_unique<TempMachineRoot>();
+        modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
         const std::filesystem::path scenario = root->path() / "scenario.json";
         std::ofstream(scenario) << Scenario;
@@ -76,6 +79,7 @@ private slots:
     {
         simulator.reset();
         clock.reset();
+        modelTable.reset();
         root.reset();
     }
 

@@ -20,7 +20,8 @@ std::uint32_t Word(const std::vector<std::uint8_t>& block, std::size_t at)
 
 std::string Text(const std::vector<std::uint8_t>& block, std::size_t at, std::size_t size)
 {
-    return std::string(block.begin() + static_cast<std::ptrdiff_t>(at), block.begin() + static_cast<std::ptrdiff_t>(at + size));
+    const auto first = block.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::string(first, first + static_cast<std::ptrdiff_t>(size));
 }
 
 class CNICMX10ProfileTest : public Mx10Fixture {

@@ -1,58 +1,38 @@
 // The profile store: a full save of 100 profiles and loading them into a
 // fresh manager, as the window does when an adapter attaches.
-#include "platform/MachineRoot.h"
+#include "Mx10Profile.h"
+#include "TempMachineRoot.h"
+
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kProfileCount = 100;
 const std::string kStore = ProfileStorePath("RX40", "Bench Adapter");
 
-struct BenchRoot {
-    BenchRoot()
-    {
-        path = std::filesystem::temp_directory_path() / ("rx40-profile-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        MachineRoot::Use(path);
-    }
-    ~BenchRoot() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
-BenchRoot& Root()
+// A fresh machine root for the benchmark run.
+TempMachineRoot& Root()
 {
-    static BenchRoot root;
+    static TempMachineRoot root;
     return root;
 }
 
 // A mix of open, WEP, WPA-PSK and static-IP profiles.
 CNICProfile SampleProfile(int i)
 {
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.ProfileName = "Profile " + std::to_string(i);
-    profile.SSID = "network-" + std::to_string(i);
+    CNICProfile profile = Mx10Profile("Profile " + std::to_string(i), "network-" + std::to_string(i));
     switch (i % 4) {
     case 1:
         profile.UsePrivacy = 1;
         profile.SetPassphrase("passphrase " + std::to_string(i), 104);
         break;
     case 2:
-        profile.UsePrivacy = 1;
-        profile.IsWPAEnabled = 1;
-        profile.Is8021XEnabled = 1;
-        profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
-        profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
-        profile.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionTkip);
-        profile.SetPskPassphrase("pre-shared key " + std::to_string(i));
+        UseWpaPsk(profile, "pre-shared key " + std::to_string(i));
         break;
     case 3:
         profile.Enabled = 1;

@@ -1,22 +1,17 @@
 // Registry throughput: value reads and writes, and the open / read 20 values /
 // close pattern every caller of CRegistry follows.
-#include "platform/MachineRoot.h"
+#include "TempMachineRoot.h"
+
 #include "profiles/CRegistry.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
-// A fresh machine root for the benchmark run.
+// A fresh machine root for the benchmark run, with 20 numbers and a text under the bench key.
 struct BenchRoot {
     BenchRoot()
     {
-        path = std::filesystem::temp_directory_path() / ("rx40-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        MachineRoot::Use(path);
         CRegistry registry;
         registry.SetRoot(HKEY_CURRENT_USER);
         registry.Open("\\Software\\Bench\\Key", true);
@@ -24,8 +19,7 @@ struct BenchRoot {
             registry.WriteNumber("Value" + std::to_string(i), i);
         registry.WriteText("Text", "some text value");
     }
-    ~BenchRoot() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+    TempMachineRoot root;
 };
 
 BenchRoot& Root()

@@ -1,9 +1,9 @@
 // Merging a busy scan: 500 extended records with WPA elements, into a list
 // that already holds those networks (the steady state while scanning) and
 // into an empty list (the first read).
-#include "../tests/adapter/ScanRecordBuilder.h"
+#include "AcceptingScanList.h"
+#include "ScanRecordBuilder.h"
 
-#include "adapter/CNICAvailableBSS.h"
 #include "platform/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
@@ -13,11 +13,6 @@
 namespace {
 
 constexpr int kNetworks = 500;
-
-class AcceptingScanList : public CNICAvailableBSS {
-public:
-    bool AcceptsChannel(std::uint8_t) const override { return true; }
-};
 
 // One record per network on channels 1 to 13; every tenth is an ad-hoc cell.
 std::vector<std::uint8_t> BusyScan()

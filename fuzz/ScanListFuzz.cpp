@@ -2,7 +2,8 @@
 // count the driver claims, the rest is its buffer. Each input goes through
 // both record forms, with time moving on between them so that updates,
 // ageing and ad-hoc merging run too, and every entry is checked.
-#include "adapter/CNICAvailableBSS.h"
+#include "../tests/common/AcceptingScanList.h"
+
 #include "platform/ByteOrder.h"
 #include "platform/VirtualClock.h"
 
@@ -10,11 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-class AcceptingScanList : public CNICAvailableBSS {
-public:
-    bool AcceptsChannel(std::uint8_t) const override { return true; }
-};
 
 constexpr std::size_t kCountSize = 4;
 

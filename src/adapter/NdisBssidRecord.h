@@ -56,6 +56,19 @@ struct NdisBssidLayout {
     // Timestamp, beacon interval and capabilities come before the variable elements.
     static constexpr std::size_t FixedIesSize = 12;
 };
+// Length, MAC address and two bytes of padding, then the SSID record.
+static_assert(NdisBssidLayout::MacAddressAt + 6 + 2 == NdisBssidLayout::SsidAt);
+static_assert(NdisBssidLayout::SsidAt + NdisSsidLayout::Size == NdisBssidLayout::PrivacyAt);
+static_assert(NdisBssidLayout::PrivacyAt + 4 == NdisBssidLayout::RssiAt);
+static_assert(NdisBssidLayout::RssiAt + 4 == NdisBssidLayout::NetworkTypeInUseAt);
+// The 32-byte configuration record follows NetworkTypeInUse; DSConfig is its fourth word.
+static_assert(NdisBssidLayout::NetworkTypeInUseAt + 4 + 12 == NdisBssidLayout::DsConfigAt);
+static_assert(NdisBssidLayout::NetworkTypeInUseAt + 4 + 32 == NdisBssidLayout::InfrastructureModeAt);
+static_assert(NdisBssidLayout::InfrastructureModeAt + 4 == NdisBssidLayout::SupportedRatesAt);
+// 8 rates end the plain record, 16 the extended one's fixed part before IELength.
+static_assert(NdisBssidLayout::SupportedRatesAt + 8 == NdisBssidLayout::PlainSize);
+static_assert(NdisBssidLayout::SupportedRatesAt + 16 == NdisBssidLayout::IeLengthAt);
+static_assert(NdisBssidLayout::IeLengthAt + 4 == NdisBssidLayout::IesAt);
 
 // NetworkTypeInUse values.
 inline constexpr std::uint32_t kNetworkTypeFH = 0;

@@ -29,6 +29,9 @@ constexpr std::size_t LinkFlag = 188;        // 32-bit
 constexpr std::size_t AdHoc = 192;           // 32-bit, 0 in infrastructure mode
 constexpr std::size_t Country = 220;         // 32-bit: country low 16, domain bits 16-23
 constexpr std::size_t Capabilities = 260;    // 32-bit, NetBand encoding
+static_assert(Bssid + 6 == NetworkName, "the name follows the 6-byte BSSID");
+static_assert(NetworkName + NetworkNameMax + 1 <= LinkFlag, "the name and its terminator end before the link flag");
+static_assert(Capabilities + 4 <= Size, "the last word lies inside the 280-byte block");
 } // namespace status
 
 // Configuration block.
@@ -62,6 +65,13 @@ constexpr std::size_t SizeForVersion(std::uint32_t version)
 {
     return version == 3 ? 440 : version == 4 ? 452 : version >= 6 ? 508 : 0;
 }
+static_assert(CardConfigurationId + CardConfigurationIdSize == NetworkName, "the name follows the 37-byte card id");
+static_assert(NetworkName + 32 <= NetworkNameLength, "32 name bytes end before their length");
+static_assert(Keys + 5 * KeySlotSize == KeyLengths, "the plain lengths follow the five key slots");
+static_assert(KeyLengths + 5 * 4 <= AlwaysTwo, "five lengths end before the fixed word");
+static_assert(Preamble + 4 <= SizeForVersion(3) && WpaOn == SizeForVersion(3), "version 3 ends where WPA begins");
+static_assert(Cipher + 4 == SizeForVersion(4), "version 4 ends after the cipher");
+static_assert(SuperAG + 4 <= SizeForVersion(6) && SizeForVersion(6) == Size, "version 6 sends the whole block");
 } // namespace configuration
 
 // Statistics block: 64-bit counters.
@@ -70,6 +80,8 @@ constexpr std::size_t Size = 168;
 constexpr std::size_t TransmittedBytes = 32;
 constexpr std::size_t ReceivedBytes = 104;
 constexpr std::size_t Extra = 160;
+static_assert(Extra + 8 == Size, "the last 64-bit counter ends the block");
+static_assert(TransmittedBytes % 8 == 0 && ReceivedBytes % 8 == 0, "counters are 64-bit words");
 } // namespace statistics
 
 // Band information records.
@@ -80,6 +92,7 @@ constexpr std::size_t Bssid = 0;
 constexpr std::size_t Channel = 56; // MHz low 16, flags high 16
 constexpr std::uint32_t TurboFlag = 0x0100;
 constexpr std::uint32_t OfdmFlag = 0x0400;
+static_assert(Bssid + 6 <= Channel && Channel + 4 <= RecordSize, "the fields lie inside the 88-byte record");
 } // namespace bandinfo
 
 } // namespace mx10

@@ -1,6 +1,7 @@
 // Finding adapters in the registry by host OS class, naming them, finding
 // their driver files, and choosing their model.
 #include "HostOsScope.h"
+#include "ModelTableScope.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/AdapterKeys.h"
@@ -16,7 +17,7 @@ namespace {
 
 class AdapterKeysTest : public ::testing::Test {
 protected:
-    ~AdapterKeysTest() override { NICModelTable::Clear(); }
+    ModelTableScope modelTable;
 
     void Key(const std::string& path, const std::map<std::string, std::string>& values)
     {

@@ -1,8 +1,9 @@
 // Automatic profile selection: rating the saved profiles against the link
 // and the scan list, and which profile is applied when.
 #include "FakeMiniport.h"
+#include "Mx10Profile.h"
 #include "TempMachineRoot.h"
-#include "adapter/ScanRecordBuilder.h"
+#include "ScanRecordBuilder.h"
 
 #include "adapter/AdapterKeys.h"
 #include "adapter/CNIC.h"
@@ -40,11 +41,7 @@ struct LinkNic : CNIC {
 
 CNICProfile Profile(const std::string& name, const std::string& ssid, bool checked = true, bool adHoc = false)
 {
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.ProfileName = name;
-    profile.SSID = ssid;
+    CNICProfile profile = Mx10Profile(name, ssid);
     profile.IsChecked = checked ? 1 : 0;
     profile.NetworkMode = adHoc ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
     return profile;

@@ -1,13 +1,13 @@
 // The adapter list: discovery in key order, model choice, selection and its
 // notifications, removal, presence changes, and the absent adapter.
 #include "FakeMiniport.h"
+#include "ModelTableScope.h"
+#include "Mx10Blocks.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/AdapterKeys.h"
 #include "adapter/CNICList.h"
-#include "adapter/NICModelTable.h"
 #include "models/Mx10Records.h"
-#include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
@@ -28,14 +28,10 @@ class CNICListTest : public ::testing::Test {
 protected:
     CNICListTest()
     {
-        NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), 6);
-        std::vector<std::uint8_t> configuration(mx10::configuration::Size, 0);
-        WriteLe32(configuration.data(), 6);
-        driver.Answer(mx10::OID_CONFIGURATION, configuration);
+        driver.Answer(mx10::OID_CONFIGURATION, Mx10ConfigurationReply(6));
         driver.Answer(OID_802_3_CURRENT_ADDRESS, {0, 1, 2, 3, 4, 5});
         driver.Answer(mx10::OID_COUNTRY, {0x53, 0x55, 0, 0});
     }
-    ~CNICListTest() override { NICModelTable::Clear(); }
 
     static std::string KeyOf(const char* instance) { return std::string(AdapterKeys::ClassNtKey) + "\\" + instance; }
     static std::string GuidOf(const char* instance) { return std::string("{GUID-") + instance + "}"; }
@@ -63,6 +59,7 @@ protected:
     }
 
     TempMachineRoot root;
+    ModelTableScope modelTable{LoadString(IDS_MX10_HARDWARE_ID), 6};
     ScopedVirtualClock clock{10000};
     FakeMiniport driver;
     RecordingSink owner;

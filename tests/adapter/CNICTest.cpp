@@ -1,6 +1,7 @@
 // The adapter object: monitor tick, presence, notifications, the connect
 // window, scans, WEP keys and the small helpers the pages use.
 #include "FakeMiniport.h"
+#include "Le32.h"
 #include "ScanRecordBuilder.h"
 #include "TempMachineRoot.h"
 
@@ -46,13 +47,6 @@ struct TestNic : CNIC {
     bool staticWorks = true;
     bool link = false;
 };
-
-std::vector<std::uint8_t> Le32(std::uint32_t value)
-{
-    std::vector<std::uint8_t> bytes(4);
-    WriteLe32(bytes.data(), value);
-    return bytes;
-}
 
 class CNICTest : public ::testing::Test {
 protected:
@@ -238,15 +232,6 @@ TEST_F(CNICTest, AChangeOfZeroConfigurationIsNotifiedOnce)
     EXPECT_EQ(2, langs());
 }
 
-// The driver's list: a 32-bit item count, then the records.
-std::vector<std::uint8_t> ScanList(const std::vector<std::vector<std::uint8_t>>& records)
-{
-    std::vector<std::uint8_t> list = Le32(static_cast<std::uint32_t>(records.size()));
-    for (const auto& record : records)
-        list.insert(list.end(), record.begin(), record.end());
-    return list;
-}
-
 class CNICScanListTest : public CNICTest {
 protected:
     CNICScanListTest() { nic.allowedChannels = {1, 6, 11}; }
@@ -262,7 +247,7 @@ protected:
         });
     }
     // A plain record named "Plain", then an extended one named "Extended" with a WPA element.
-    static std::vector<std::uint8_t> OneOfEachRecord() { return ScanList({PlainRecord(), ExtendedWpaRecord()}); }
+    static std::vector<std::uint8_t> OneOfEachRecord() { return CountedScanList({PlainRecord(), ExtendedWpaRecord()}); }
     static std::vector<std::uint8_t> PlainRecord() { return ScanRecordBuilder(ScanRecordBuilder::Form::Plain).Ssid("Plain").Bytes(); }
     static std::vector<std::uint8_t> ExtendedWpaRecord()
     {

@@ -1,9 +1,9 @@
 // The scan list against whatever the driver might send: every read stays
 // inside the buffer and the entry's room, however the lengths and counts lie.
 // Buffers are sized exactly so that the sanitizer build catches any overread.
+#include "AcceptingScanList.h"
 #include "ScanRecordBuilder.h"
 
-#include "adapter/CNICAvailableBSS.h"
 #include "platform/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class AcceptingScanList : public CNICAvailableBSS {
-public:
-    bool AcceptsChannel(std::uint8_t) const override { return true; }
-};
 
 // Exactly the bytes given, in an allocation of their own.
 std::unique_ptr<std::uint8_t[]> ExactCopy(const Bytes& buffer)
@@ -119,7 +114,7 @@ TEST_F(ScanListRobustnessTest, OversizedNameLengthIsRefusedAndNeverRead)
 {
     EXPECT_EQ(0, MergeExtended(1, Network(1).Ssid(std::string(32, 'n'), 200).Bytes()));
 
-    std::array<std::uint8_t, NdisSsidLayout::Size> ssid{};
+    std::array<std::uint8_t, 36> ssid{}; // SsidLength, then room for 32 name bytes
     ssid[0] = 200;
     std::fill(ssid.begin() + 4, ssid.end(), 'n');
     EXPECT_EQ(std::string(32, 'n'), SsidToText(ssid));

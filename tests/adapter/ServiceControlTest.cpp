@@ -1,5 +1,6 @@
 // The protocol driver's service registration and the hand-over from the
 // host's wireless configuration service, on the service manager stand-in.
+#include "AdministratorScope.h"
 #include "HostOsScope.h"
 #include "TempMachineRoot.h"
 
@@ -14,8 +15,7 @@ namespace {
 
 class ServiceControlTest : public ::testing::Test {
 protected:
-    ServiceControlTest() { SetAdministratorForTesting(true); }
-    ~ServiceControlTest() override { SetAdministratorForTesting(std::nullopt); }
+    AdministratorScope administrator{true};
 
     static bool ServiceExists(const char* name)
     {
@@ -61,7 +61,7 @@ TEST_F(ServiceControlTest, AdministratorOnXpRecreatesTheDriverServiceWithRestric
     EXPECT_TRUE(CService::ReinstallProtocolDriver()); // deleted and created again
     EXPECT_TRUE(ServiceExists("PCANDIS5"));
 
-    SetAdministratorForTesting(false);
+    administrator.Set(false);
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
     ASSERT_NE(nullptr, manager);
     SC_HANDLE query = OpenServiceA(manager, "PCANDIS5", SERVICE_QUERY_STATUS | SERVICE_START);
@@ -80,7 +80,7 @@ TEST_F(ServiceControlTest, NothingIsTouchedOffXpAndTwoThousandOrWithoutAdministr
         EXPECT_FALSE(CService::ReinstallProtocolDriver()) << name;
     }
     HostOsScope host("2000");
-    SetAdministratorForTesting(false);
+    administrator.Set(false);
     EXPECT_FALSE(CService::ReinstallProtocolDriver());
     EXPECT_FALSE(ServiceExists("PCANDIS5"));
 }

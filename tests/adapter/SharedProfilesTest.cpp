@@ -2,6 +2,7 @@
 // follows that program's changes within a tick and applies again the working
 // profile that program applied, never a stale or made-up one of its own.
 #include "FakeMiniport.h"
+#include "Mx10Profile.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/AdapterKeys.h"
@@ -39,11 +40,7 @@ struct IdleNic : CNIC {
 
 CNICProfile Profile(const std::string& name, const std::string& ssid)
 {
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.ProfileName = name;
-    profile.SSID = ssid;
+    CNICProfile profile = Mx10Profile(name, ssid);
     profile.NetworkMode = CNICProfile::kAdHoc; // always in range
     return profile;
 }

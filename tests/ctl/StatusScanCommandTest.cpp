@@ -2,32 +2,29 @@
 // its link, and one tab-separated line per scan-list entry in the list's order.
 // The commands' waits (scan waits for the monitor tick that reads the
 // results) run on a virtual clock.
+#include "ModelTableScope.h"
 #include "TempMachineRoot.h"
 #include "ctl/CommandCapture.h"
 #include "ctl/Commands.h"
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorProcess.h"
 
-#include "adapter/NICModelTable.h"
 #include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
-#include "sim/ControlClient.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0A", "country": "US", "driverDate": "2004-06-15"},
-  "dhcp": {"first": "192.168.40.100", "last": "192.168.40.199"},
-  "networks": [
-    {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48},
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "band": "b", "signal": -67,
+const std::string Scenario = integration::ScenarioJson(
+    R"({"mac": "02:52:58:34:30:0A", "country": "US", "driverDate": "2004-06-15"})", {integration::HomeOpen,
+    R"({"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "band": "b", "signal": -67,
      "security": "wep", "wepKey": "A1B2C3D4E5"},
     {"ssid": "Office", "bssid": "02:A0:00:00:00:03", "channel": 36, "signal": -62, "security": "wpa-psk",
      "passphrase": "correct horse", "cipher": "aes"},
     {"ssid": "Backroom", "hidden": true, "bssid": "02:A0:00:00:00:04", "channel": 11},
-    {"ssid": "Party", "bssid": "02:C0:00:00:00:01", "mode": "adhoc", "channel": 3, "signal": -70}
-  ]})";
+    {"ssid": "Party", "bssid": "02:C0:00:00:00:01", "mode": "adhoc", "channel": 3, "signal": -70})"},
+    R"("dhcp": {"first": "192.168.40.100", "last": "192.168.40.199"})");
 
 const std::string AdapterKey = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 
@@ -38,15 +35,7 @@ protected:
         simulator = integration::StartSimulatorProcess(root.path(), Scenario);
         ASSERT_TRUE(simulator);
     }
-    ~StatusScanCommandTest() override { NICModelTable::Clear(); }
 
-    static void Control(const std::vector<std::string>& words)
-    {
-        testing::internal::CaptureStdout();
-        const int code = sim::RunControlClient(words);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(0, code) << testing::PrintToString(words);
-    }
     // The driver joins Home when it starts again with these parameters.
     static void JoinHomeOnRestart()
     {
@@ -55,12 +44,13 @@ protected:
         ASSERT_TRUE(key.Open("\\" + AdapterKey, true));
         ASSERT_TRUE(key.WriteText("ssid", "Home"));
         ASSERT_TRUE(key.WriteText("NetBand", "8"));
-        Control({"restart-device"});
+        integration::ControlSimulator({"restart-device"});
     }
 
     TempMachineRoot root;
     ScopedVirtualClock clock{100000};
     std::unique_ptr<ChildProcess> simulator;
+    ModelTableScope modelTable; // the commands register the adapter
 };
 
 TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
@@ -88,7 +78,7 @@ TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
 
 TEST_F(StatusScanCommandTest, StatusShowsAnUnpluggedAdapterAsAbsent)
 {
-    Control({"unplug"});
+    integration::ControlSimulator({"unplug"});
     const CommandResult status = RunCaptured(RunStatusCommand, {});
     EXPECT_EQ(0, status.code) << status.err;
     EXPECT_NE(std::string::npos, status.out.find("  Present:       no\n")) << status.out;

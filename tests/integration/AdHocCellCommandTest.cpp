@@ -1,5 +1,6 @@
 // An ad-hoc profile made with rx40ctl starts its own cell on the simulator in
 // the band and on the channel the profile names.
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorFixture.h"
 
 #include "ctl/CommandCapture.h"
@@ -10,10 +11,8 @@ namespace {
 using namespace integration;
 
 const char* const AdapterName = "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}";
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0D", "guid": "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}", "country": "US"},
-  "networks": [{"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6}]
-})";
+const std::string Scenario = ScenarioJson(
+    R"({"mac": "02:52:58:34:30:0D", "guid": ")" + std::string(AdapterName) + R"(", "country": "US"})", {HomeOpen});
 
 class AdHocCellCommandTest : public SimulatorFixture {
 protected:

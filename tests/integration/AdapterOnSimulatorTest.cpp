@@ -1,6 +1,7 @@
 // The adapter found, opened and monitored on the simulator: presence across
 // unplug and plug, the scan list with its filters (and in plain records from
 // a driver without WPA), Zero Configuration, and a simulator that dies.
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorFixture.h"
 
 #include "platform/ByteOrder.h"
@@ -9,19 +10,14 @@ namespace {
 
 using namespace integration;
 
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0A", "country": "US"},
-  "networks": [
-    {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48},
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"},
-    {"ssid": "Office", "bssid": "02:A0:00:00:00:03", "channel": 36, "security": "wpa-psk",
+const std::string Scenario = ScenarioJson(R"({"mac": "02:52:58:34:30:0A", "country": "US"})", {HomeOpen, CafeWep,
+    R"({"ssid": "Office", "bssid": "02:A0:00:00:00:03", "channel": 36, "security": "wpa-psk",
      "passphrase": "correct horse", "cipher": "aes"},
     {"ssid": "Backroom", "hidden": true, "bssid": "02:A0:00:00:00:04", "channel": 11},
     {"ssid": "TooLong", "ssidLength": 33, "bssid": "02:A0:00:00:00:05", "channel": 11},
     {"ssid": "Group", "bssid": "01:00:5E:00:00:01", "channel": 11},
     {"ssid": "Party", "bssid": "02:C0:00:00:00:01", "mode": "adhoc", "channel": 3, "signal": -70},
-    {"ssid": "Party", "bssid": "02:C0:00:00:00:02", "mode": "adhoc", "channel": 3, "signal": -60}
-  ]})";
+    {"ssid": "Party", "bssid": "02:C0:00:00:00:02", "mode": "adhoc", "channel": 3, "signal": -60})"});
 
 class AdapterOnSimulatorTest : public SimulatorFixture {
 protected:
@@ -61,7 +57,7 @@ TEST_F(AdapterOnSimulatorTest, TheAdapterIsFoundOpenedAndMonitored)
 TEST_F(AdapterOnSimulatorTest, UnplugMakesItAbsentWithinOneTickAndPlugBringsItBack)
 {
     owner.codes.clear();
-    Control({"unplug"});
+    ControlSimulator({"unplug"});
     Tick();
     EXPECT_FALSE(Adapter().IsPresent());
     EXPECT_EQ(1u, Adapter().disconnected);
@@ -69,7 +65,7 @@ TEST_F(AdapterOnSimulatorTest, UnplugMakesItAbsentWithinOneTickAndPlugBringsItBa
     EXPECT_EQ("iang", owner.codes.back());
 
     owner.codes.clear();
-    Control({"plug"});
+    ControlSimulator({"plug"});
     Tick();
     EXPECT_TRUE(Adapter().IsPresent());
     const auto hang = std::find(owner.codes.begin(), owner.codes.end(), "hang");
@@ -85,7 +81,7 @@ TEST_F(AdapterOnSimulatorTest, UnplugMakesItAbsentWithinOneTickAndPlugBringsItBa
 TEST_F(AdapterOnSimulatorTest, ARestartedDeviceIsSeenToLeaveAndComeBack)
 {
     owner.codes.clear();
-    Control({"restart-device"}); // answered once the device is back
+    ControlSimulator({"restart-device"}); // answered once the device is back
     Tick();
     EXPECT_FALSE(Adapter().IsPresent());
     EXPECT_TRUE(TickUntil([&] { return Adapter().IsPresent(); }));
@@ -111,7 +107,7 @@ TEST_F(AdapterOnSimulatorTest, ScanListsVisibleNetworksAndMergesAdHocCells)
 TEST_F(AdapterOnSimulatorTest, ANetworkThatGoesIsAgedOut)
 {
     Rescan();
-    Control({"remove-network", "02:A0:00:00:00:01"});
+    ControlSimulator({"remove-network", "02:A0:00:00:00:01"});
     Rescan();
     EXPECT_NE(std::string::npos, testing::PrintToString(ScanNames()).find("Home")); // unseen only 1 s
     clock.Advance(5000);
@@ -122,12 +118,12 @@ TEST_F(AdapterOnSimulatorTest, ANetworkThatGoesIsAgedOut)
 TEST_F(AdapterOnSimulatorTest, ZeroConfigurationStartedOnTheHostIsNotified)
 {
     owner.codes.clear();
-    Control({"zero-config", "running"});
+    ControlSimulator({"zero-config", "running"});
     Tick();
     EXPECT_TRUE(Adapter().IsZeroConfigActive());
     EXPECT_NE(owner.codes.end(), std::find(owner.codes.begin(), owner.codes.end(), "lang"));
 
-    Control({"zero-config", "stopped"});
+    ControlSimulator({"zero-config", "stopped"});
     Tick();
     EXPECT_FALSE(Adapter().IsZeroConfigActive());
 }

@@ -1,9 +1,9 @@
 // Every configuration version on the simulator: the driver takes only a block
 // of its version's size, so a profile associates through the block for
 // versions 3, 4 and 6 and above; version 5 sends none and stays unassociated.
+#include "Mx10Profile.h"
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorFixture.h"
-
-#include "models/Mx10Records.h"
 
 namespace {
 
@@ -14,23 +14,18 @@ class ConfigurationVersionTest : public SimulatorFixture, public ::testing::With
 TEST_P(ConfigurationVersionTest, TheBlockOfTheVersionsSizeAssociatesAndVersionFiveSendsNone)
 {
     const int version = GetParam();
-    StartSimulator(R"({"adapter": {"configurationVersion": )" + std::to_string(version) + R"(},
-        "networks": [{"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1,
-                      "security": "wep", "wepKey": "A1B2C3D4E5"}]})");
+    StartSimulator(ScenarioJson(R"({"configurationVersion": )" + std::to_string(version) + "}", {CafeWep}));
     AttachList();
     auto& nic = static_cast<CNICMX10&>(Adapter());
     ASSERT_EQ(static_cast<std::uint32_t>(version), nic.ConfigurationVersion());
     clock.Advance(3000);
 
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.SSID = "Cafe";
+    CNICProfile profile = Mx10Profile({}, "Cafe");
     profile.UsePrivacy = 1;
     ASSERT_TRUE(profile.SetKeyText(0, 0, "A1B2C3D4E5"));
     ASSERT_TRUE(nic.SetWorkingProfile(profile, false)); // the block alone, no driver parameters
     Tick();
-    const bool blockSent = mx10::configuration::SizeForVersion(static_cast<std::uint32_t>(version)) != 0;
+    const bool blockSent = version == 3 || version == 4 || version >= 6;
     EXPECT_EQ(blockSent, nic.disconnected == 0);
     EXPECT_EQ(blockSent ? "Cafe" : "", nic.networkName);
 }

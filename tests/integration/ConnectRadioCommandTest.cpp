@@ -1,5 +1,6 @@
 // rx40ctl connect and radio against the simulator; the commands' waits run on
 // the virtual clock.
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorFixture.h"
 
 #include "ctl/CommandCapture.h"
@@ -12,11 +13,8 @@ namespace {
 using namespace integration;
 
 const char* const AdapterName = "{5B0D7E41-2C3A-4F19-9E8D-6A1B2C3D4E5F}";
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0C", "guid": "{5B0D7E41-2C3A-4F19-9E8D-6A1B2C3D4E5F}"},
-  "networks": [
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
-  ]})";
+const std::string Scenario =
+    ScenarioJson(R"({"mac": "02:52:58:34:30:0C", "guid": ")" + std::string(AdapterName) + R"("})", {CafeWep});
 
 class ConnectRadioCommandTest : public SimulatorFixture {
 protected:

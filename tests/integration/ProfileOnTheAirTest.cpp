@@ -1,6 +1,8 @@
 // The road of a profile to the air on the simulator: WEP keys that match or
 // not, a DHCP lease, a static address with its device restart, and the
 // automatic selection moving on from a network that does not associate.
+#include "Mx10Profile.h"
+#include "integration/ScenarioNetworks.h"
 #include "integration/SimulatorFixture.h"
 
 #include "models/IpInfoCache.h"
@@ -12,14 +14,10 @@ namespace {
 
 using namespace integration;
 
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0B", "country": "US"},
-  "dhcp": {"first": "192.168.40.100", "last": "192.168.40.199", "netmask": "255.255.255.0",
-           "gateway": "192.168.40.1", "dns": ["192.168.40.1"]},
-  "networks": [
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"},
-    {"ssid": "Home", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48}
-  ]})";
+const std::string Scenario = ScenarioJson(R"({"mac": "02:52:58:34:30:0B", "country": "US"})", {CafeWep, HomeOpen},
+                                          R"("dhcp": {"first": "192.168.40.100", "last": "192.168.40.199",
+                                                      "netmask": "255.255.255.0", "gateway": "192.168.40.1",
+                                                      "dns": ["192.168.40.1"]})");
 
 class ProfileOnTheAirTest : public SimulatorFixture {
 protected:
@@ -30,15 +28,7 @@ protected:
         clock.Advance(3000); // past the connect window of the first tick
     }
 
-    static CNICProfile Profile(const std::string& ssid)
-    {
-        CNICProfile profile;
-        profile.NICType = 6;
-        profile.Reset();
-        profile.ProfileName = ssid + " profile";
-        profile.SSID = ssid;
-        return profile;
-    }
+    static CNICProfile Profile(const std::string& ssid) { return Mx10Profile(ssid + " profile", ssid); }
     static CNICProfile WepProfile(const std::string& key)
     {
         CNICProfile profile = Profile("Cafe");
@@ -123,14 +113,12 @@ TEST_F(ProfileOnTheAirTest, AWepProfileRejoinsWhenTheDriverStartsAgain)
     Adapter().SetWorkingProfile(WepProfile("A1B2C3D4E5"), true);
     Tick();
     ASSERT_TRUE(LinkedTo("Cafe"));
-    Control({"restart-device"});
+    ControlSimulator({"restart-device"});
     Tick();
     ASSERT_FALSE(Adapter().IsPresent()); // away while it restarted
     EXPECT_TRUE(TickUntil([&] { return LinkedTo("Cafe"); }));
 
-    CNICProfile readBack;
-    readBack.NICType = 6;
-    readBack.Reset();
+    CNICProfile readBack = Mx10Profile();
     static_cast<CNICMX10&>(Adapter()).LoadWorkingHook(readBack);
     EXPECT_EQ("Cafe", readBack.SSID);
     EXPECT_EQ(1, readBack.UsePrivacy);

@@ -2,14 +2,13 @@
 // machine root. The utility's timers run on a virtual clock, so each monitor
 // tick is one Advance; the simulator answers over its socket in real time.
 #pragma once
+#include "ModelTableScope.h"
 #include "TempMachineRoot.h"
 #include "integration/SimulatorProcess.h"
 
 #include "adapter/CNICList.h"
-#include "adapter/NICModelTable.h"
 #include "models/CNICMX10.h"
 #include "platform/VirtualClock.h"
-#include "sim/ControlClient.h"
 #include "StringTable.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +26,6 @@ struct RecordingSink : NotificationSink {
 
 class SimulatorFixture : public ::testing::Test {
 protected:
-    ~SimulatorFixture() override { NICModelTable::Clear(); }
-
     // Starts the simulator with a scenario and waits for it to serve.
     void StartSimulator(const std::string& scenarioJson)
     {
@@ -46,14 +43,6 @@ protected:
 
     CNIC& Adapter() { return *list.AdapterAt(0); }
 
-    static void Control(std::vector<std::string> words)
-    {
-        testing::internal::CaptureStdout();
-        const int code = sim::RunControlClient(words);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(0, code) << testing::PrintToString(words);
-    }
-
     // One monitor tick of the utility.
     void Tick() { clock.Advance(CNIC::MonitorIntervalMs); }
     // Ticks until done() holds, at most ticks times; whether it came to hold.
@@ -67,6 +56,7 @@ protected:
     TempMachineRoot root;
     ScopedVirtualClock clock{100000};
     std::unique_ptr<ChildProcess> simulator;
+    ModelTableScope modelTable;
     RecordingSink owner;
     CNICList list;
 };

@@ -3,6 +3,8 @@
 #pragma once
 #include "ChildProcess.h"
 
+#include "sim/ControlClient.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +26,15 @@ inline std::unique_ptr<ChildProcess> StartSimulatorProcess(const std::filesystem
         return simulator;
     ADD_FAILURE() << "rx40-sim did not come up: " << simulator->Errors();
     return nullptr;
+}
+
+// One command to the serving simulator, such as {"unplug"}; its output is dropped.
+inline void ControlSimulator(const std::vector<std::string>& words)
+{
+    testing::internal::CaptureStdout();
+    const int code = sim::RunControlClient(words);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(0, code) << testing::PrintToString(words);
 }
 
 } // namespace integration

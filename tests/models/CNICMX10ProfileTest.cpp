@@ -1,5 +1,8 @@
 // The MX-10 model applying a profile: the configuration block by version,
 // enciphered WEP keys, the driver's registry parameters and reading them back.
+// The block is read at the driver's byte offsets written out here, so that a
+// wrong offset in the model fails these tests.
+#include "Mx10Profile.h"
 #include "models/Mx10Fixture.h"
 
 #include "profiles/SecretProtection.h"
@@ -7,19 +10,23 @@
 namespace {
 
 using namespace mx10test;
-namespace cb = mx10::configuration;
+
+// The little-endian 32-bit word of a configuration block at a byte offset.
+std::uint32_t Word(const std::vector<std::uint8_t>& block, std::size_t at)
+{
+    return static_cast<std::uint32_t>(block.at(at)) | static_cast<std::uint32_t>(block.at(at + 1)) << 8 |
+           static_cast<std::uint32_t>(block.at(at + 2)) << 16 | static_cast<std::uint32_t>(block.at(at + 3)) << 24;
+}
+
+std::string Text(const std::vector<std::uint8_t>& block, std::size_t at, std::size_t size)
+{
+    const auto first = block.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::string(first, first + static_cast<std::ptrdiff_t>(size));
+}
 
 class CNICMX10ProfileTest : public Mx10Fixture {
 protected:
-    CNICProfile Profile()
-    {
-        CNICProfile profile;
-        profile.NICType = 6;
-        profile.Reset();
-        profile.ProfileName = "Home";
-        profile.SSID = "HomeNet";
-        return profile;
-    }
+    static CNICProfile Profile() { return Mx10Profile("Home", "HomeNet"); }
     // Applies the profile once the connect window has passed; the block sent, if any.
     std::vector<std::uint8_t> Apply(CNICMX10& nic, const CNICProfile& profile)
     {
@@ -59,21 +66,24 @@ TEST_F(CNICMX10ProfileTest, BlockCarriesNetworkModeAndRadioSettings)
     profile.DSChannel = 6;
     profile.StartAdhocNetworkType = 0x04;
     profile.TXPower = 0x21; // 2.4 GHz level 1, 5 GHz level 2
+    profile.PowerMode = 2;
     const std::vector<std::uint8_t> block = Apply(nic, profile);
     ASSERT_EQ(508u, block.size());
-    const std::uint8_t* b = block.data();
-    EXPECT_EQ(6u, ReadLe32(b + cb::Version));
-    EXPECT_EQ(nic.CardConfigurationId(), std::string(reinterpret_cast<const char*>(b + cb::CardConfigurationId)));
-    EXPECT_EQ("HomeNet", std::string(reinterpret_cast<const char*>(b + cb::NetworkName), 7));
-    EXPECT_EQ(7u, ReadLe32(b + cb::NetworkNameLength));
-    EXPECT_EQ(2u, ReadLe32(b + cb::NetworkType));
-    EXPECT_EQ(2437u << 16 | 3, ReadLe32(b + cb::AdHocChannel));
-    EXPECT_EQ(2u, ReadLe32(b + cb::AlwaysTwo));
-    EXPECT_EQ(14u, ReadLe32(b + cb::TransmitPower));
-    EXPECT_EQ(17u, ReadLe32(b + cb::TransmitPower5GHz));
-    EXPECT_EQ(191u, ReadLe32(b + cb::SuperAG));
-    EXPECT_EQ(0x0Du, ReadLe32(b + cb::NetBand)); // the adapter's own modes b, g and a
-    EXPECT_EQ(0, b[cb::EncryptionOn]);
+    EXPECT_EQ(6u, Word(block, 0));                                                // configuration version
+    ASSERT_EQ(36u, nic.CardConfigurationId().size());
+    EXPECT_EQ(nic.CardConfigurationId() + '\0', Text(block, 4, 37));             // card id and its terminator
+    EXPECT_EQ(std::string("HomeNet") + std::string(25, '\0'), Text(block, 41, 32)); // network name
+    EXPECT_EQ(7u, Word(block, 76));                                               // its length
+    EXPECT_EQ(2u, Word(block, 80));                                               // ad hoc
+    EXPECT_EQ(2u, Word(block, 84));                                               // power mode
+    EXPECT_EQ(2u, Word(block, 336));                                              // always 2
+    EXPECT_EQ(14u, Word(block, 340));                                             // transmit power, 2.4 GHz
+    EXPECT_EQ(2437u << 16 | 3, Word(block, 348));                                 // ad-hoc channel, band g
+    EXPECT_EQ(0x0Du, Word(block, 352));                                           // the adapter's own modes b, g and a
+    EXPECT_EQ(1u, Word(block, 356));                                              // preamble
+    EXPECT_EQ(17u, Word(block, 496));                                             // transmit power, 5 GHz
+    EXPECT_EQ(191u, Word(block, 500));                                            // Super AG
+    EXPECT_EQ(0, block[88]);                                                      // encryption off
 }
 
 TEST_F(CNICMX10ProfileTest, WepKeysAreSentEncipheredWithTheCardId)
@@ -87,18 +97,20 @@ TEST_F(CNICMX10ProfileTest, WepKeysAreSentEncipheredWithTheCardId)
     ASSERT_TRUE(profile.SetDefaultKeyIndex(1));
     const std::vector<std::uint8_t> block = Apply(nic, profile);
     ASSERT_FALSE(block.empty());
-    const std::uint8_t* b = block.data();
-    EXPECT_EQ(1, b[cb::EncryptionOn]);
-    EXPECT_EQ(1u, ReadLe32(b + cb::DefaultKey));
-    EXPECT_EQ(5u, ReadLe32(b + cb::KeyLengths));
-    EXPECT_EQ(13u, ReadLe32(b + cb::KeyLengths + 4));
-    EXPECT_EQ(0u, ReadLe32(b + cb::KeyLengths + 8));
-    std::string first = ProtectWithKey(nic.CardConfigurationId(), "0102030405", true);
-    ASSERT_EQ(16u, first.size()); // 8 bytes
-    for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(std::stoi(first.substr(2 * i, 2), nullptr, 16), b[cb::Keys + i]);
-    EXPECT_EQ(32u, ProtectWithKey(nic.CardConfigurationId(), "thirteen char", false).size()); // 16 bytes
-    EXPECT_EQ(3u, ReadLe32(b + cb::Authentication)); // automatic switch
+    EXPECT_EQ(1, block[88]);        // encryption on
+    EXPECT_EQ(1u, Word(block, 92)); // default key
+    const std::uint32_t plainLengths[] = {5, 13, 0, 0, 0};
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(plainLengths[k], Word(block, 176 + 4 * k)) << "key " << k;
+    // Keys enciphered under the card id, 16 bytes a slot from offset 96.
+    const std::string keys[] = {ProtectWithKey(nic.CardConfigurationId(), "0102030405", true),
+                                ProtectWithKey(nic.CardConfigurationId(), "thirteen char", false)};
+    ASSERT_EQ(16u, keys[0].size()); // 8 bytes
+    ASSERT_EQ(32u, keys[1].size()); // 16 bytes
+    for (std::size_t k = 0; k < 2; ++k)
+        for (std::size_t i = 0; i < keys[k].size() / 2; ++i)
+            EXPECT_EQ(std::stoi(keys[k].substr(2 * i, 2), nullptr, 16), block[96 + 16 * k + i]) << "key " << k;
+    EXPECT_EQ(3u, Word(block, 444)); // authentication: automatic switch
 }
 
 TEST_F(CNICMX10ProfileTest, WpaPskBlock)
@@ -106,18 +118,13 @@ TEST_F(CNICMX10ProfileTest, WpaPskBlock)
     CNICMX10 nic;
     ASSERT_TRUE(nic.Attach(&sink, Key));
     CNICProfile profile = Profile();
-    profile.IsWPAEnabled = 1;
-    profile.Is8021XEnabled = 1;
-    profile.SetWpaAuthenticationMode(4);
-    profile.SetWpaType(7);
-    profile.SetWpaEncryptionStatus(6);
-    ASSERT_TRUE(profile.SetPskPassphrase("correct horse"));
+    ASSERT_TRUE(UseWpaPsk(profile, "correct horse", CNICProfileWPA::kEncryptionAes));
     const std::vector<std::uint8_t> block = Apply(nic, profile);
     ASSERT_FALSE(block.empty());
-    EXPECT_EQ(1, block[cb::EncryptionOn]);
-    EXPECT_EQ(1u, ReadLe32(block.data() + cb::WpaOn));
-    EXPECT_EQ(5u, ReadLe32(block.data() + cb::Authentication));
-    EXPECT_EQ(3u, ReadLe32(block.data() + cb::Cipher));
+    EXPECT_EQ(1, block[88]);         // encryption on
+    EXPECT_EQ(1u, Word(block, 440)); // WPA on
+    EXPECT_EQ(5u, Word(block, 444)); // WPA-PSK
+    EXPECT_EQ(3u, Word(block, 448)); // AES
     EXPECT_EQ("5", Value("authType"));
     EXPECT_EQ("3", Value("EncryptionAlg"));
 }

@@ -1,5 +1,6 @@
 // The MX-10 model's reading side: regional domain on first and later runs,
 // the link from the status block, the radio switch, band information.
+#include "ScanRecordBuilder.h"
 #include "models/Mx10Fixture.h"
 
 namespace {
@@ -7,6 +8,29 @@ namespace {
 using namespace mx10test;
 
 using CNICMX10Test = Mx10Fixture;
+
+// A distinct 64-bit counter for each offset of the statistics block, with a high word.
+std::uint64_t CounterAt(std::size_t offset) { return (std::uint64_t{offset / 8 + 1} << 32) + offset; }
+
+// The 168-byte statistics block: 21 little-endian 64-bit counters.
+std::vector<std::uint8_t> StatisticsBlock()
+{
+    std::vector<std::uint8_t> block(168, 0);
+    for (std::size_t offset = 0; offset < block.size(); offset += 8)
+        for (std::size_t i = 0; i < 8; ++i)
+            block[offset + i] = static_cast<std::uint8_t>(CounterAt(offset) >> (8 * i));
+    return block;
+}
+
+// An 88-byte band information record: the BSSID at 0, at 56 frequency in MHz (low 16 bits) and flags (high 16).
+std::vector<std::uint8_t> BandRecord(const MacAddress& bssid, std::uint32_t channelWord)
+{
+    std::vector<std::uint8_t> record(88, 0);
+    std::copy(bssid.begin(), bssid.end(), record.begin());
+    const std::vector<std::uint8_t> word = Le32(channelWord);
+    std::copy(word.begin(), word.end(), record.begin() + 56);
+    return record;
+}
 
 TEST_F(CNICMX10Test, FirstRunSetsTheInstallersCountryAndLaterRunsReadIt)
 {
@@ -93,7 +117,7 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
     }
 
     StatusBlock lost = Associated(200);
-    lost.Word(mx10::status::Associated, 0);
+    lost.Word(StatusBlock::Layout::AssociatedAt, 0);
     driver.Answer(mx10::OID_STATUS, lost.bytes);
     ASSERT_TRUE(nic.RefreshDynamic(changed));
     EXPECT_TRUE(changed);
@@ -104,6 +128,59 @@ TEST_F(CNICMX10Test, LinkStateFromTheStatusBlock)
 
     driver.Answer(mx10::OID_STATUS, StatusBlock().bytes); // no channel: unreadable
     EXPECT_FALSE(nic.RefreshDynamic(changed));
+}
+
+// Byte totals at 32 and 104, the extra counter at 160 and the model's twelve
+// counters from their offsets, all read as 64-bit words.
+TEST_F(CNICMX10Test, StatisticsBlockCountersByOffset)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    driver.Answer(mx10::OID_STATISTICS, StatisticsBlock());
+    ASSERT_TRUE(nic.Sample());
+    EXPECT_EQ(CounterAt(32), nic.GetByteTotals().transmit);
+    EXPECT_EQ(CounterAt(104), nic.GetByteTotals().receive);
+    EXPECT_EQ(static_cast<std::uint32_t>(CounterAt(160)), nic.ExtraCounter());
+    const CNICThroughput::ModelCounters expected = {
+        CounterAt(0),   CounterAt(8), CounterAt(56) + CounterAt(160), CounterAt(48), CounterAt(48), CounterAt(136), 0, 0,
+        CounterAt(128), CounterAt(72), CounterAt(80), 0};
+    EXPECT_EQ(expected, nic.GetModelCounters());
+}
+
+// Band codes 1 to 4 (b, g, a, turbo a) from the frequency and the OFDM (0x0400)
+// and turbo (0x0100) flags; a record for a network not listed changes nothing.
+TEST_F(CNICMX10Test, BandInformationGivesListedNetworksTheirBandAndMode)
+{
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    const struct {
+        MacAddress bssid;
+        std::uint32_t channelWord;
+        std::uint32_t band; // band code << 16 | wireless-mode code
+    } cases[] = {
+        {{2, 0, 0, 0, 0, 1}, 2412, 1u << 16 | 0x02},
+        {{2, 0, 0, 0, 0, 2}, 0x0400u << 16 | 2437, 2u << 16 | 0x04},
+        {{2, 0, 0, 0, 0, 3}, 5180, 3u << 16 | 0x08},
+        {{2, 0, 0, 0, 0, 4}, 0x0100u << 16 | 5200, 4u << 16 | 0x10},
+    };
+    std::vector<std::uint8_t> scan = Le32(4);
+    std::vector<std::uint8_t> bands = BandRecord({2, 0, 0, 0, 0, 9}, 5180); // not listed
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> record =
+            ScanRecordBuilder(ScanRecordBuilder::Form::Plain).Bssid(c.bssid).Ssid("Net").FrequencyKHz(2437000).Bytes();
+        scan.insert(scan.end(), record.begin(), record.end());
+        const std::vector<std::uint8_t> band = BandRecord(c.bssid, c.channelWord);
+        bands.insert(bands.end(), band.begin(), band.end());
+    }
+    driver.Answer(OID_802_11_BSSID_LIST, scan);
+    driver.Answer(mx10::OID_BAND_INFORMATION, bands);
+    ASSERT_TRUE(nic.ReadScanList());
+    ASSERT_EQ(4u, nic.Entries().size());
+    for (const auto& c : cases) {
+        const int index = nic.FindByBssid(c.bssid);
+        ASSERT_GE(index, 0) << CNIC::FormatMac(c.bssid);
+        EXPECT_EQ(c.band, nic.EntryAt(index).Band()) << CNIC::FormatMac(c.bssid);
+    }
 }
 
 // A driver that stalls costs a tick one bounded wait: nothing more is sent to

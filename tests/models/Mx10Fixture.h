@@ -1,6 +1,8 @@
 // An MX-10 adapter key and an in-process MX-10 driver for model tests.
 #pragma once
 #include "FakeMiniport.h"
+#include "Le32.h"
+#include "Mx10Blocks.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/AdapterKeys.h"
@@ -14,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace mx10test {
 
 const std::string Guid = "{0D1B2C3A-0000-4000-8000-000000000007}";
@@ -25,43 +25,15 @@ struct NullSink : NotificationSink {
     void OnNotification(std::uint32_t) override {}
 };
 
-// A status block as the driver fills it.
-struct StatusBlock {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(mx10::status::Size, 0);
-    StatusBlock& Word(std::size_t at, std::uint32_t value)
-    {
-        WriteLe32(bytes.data() + at, value);
-        return *this;
-    }
-    StatusBlock& Byte(std::size_t at, std::uint8_t value)
-    {
-        bytes[at] = value;
-        return *this;
-    }
-    StatusBlock& Text(std::size_t at, const std::string& text)
-    {
-        std::memcpy(bytes.data() + at, text.data(), text.size());
-        return *this;
-    }
-};
+using StatusBlock = Mx10StatusBlock;
 
+// Linked to "HomeNet" on channel 6, sending at 54 and receiving at 5.5 Mbit/s.
 inline StatusBlock Associated(std::uint32_t signalWord)
 {
-    namespace st = mx10::status;
+    using Layout = StatusBlock::Layout;
     StatusBlock block;
-    block.Word(st::Country, 0x10 << 16 | 0x5553).Word(st::Capabilities, 0x0D);
-    block.Word(st::Channel, 0x1400u << 16 | 2437).Word(st::Associated, 1).Byte(st::TransmitRate, 54).Byte(st::ReceiveRate, 5);
-    block.Word(st::SignalLevel, signalWord).Text(st::NetworkName, "HomeNet").Word(st::ModelValue, 7);
-    for (std::size_t i = 0; i < 6; ++i)
-        block.Byte(st::Bssid + i, static_cast<std::uint8_t>(0x10 + i));
-    return block;
-}
-
-inline std::vector<std::uint8_t> Le32(std::uint32_t value)
-{
-    std::vector<std::uint8_t> bytes(4);
-    WriteLe32(bytes.data(), value);
-    return bytes;
+    block.OnChannelSix().LinkedToHomeNet().Word(Layout::SignalLevelAt, signalWord).Word(Layout::ModelValueAt, 7);
+    return block.Byte(Layout::TransmitRateAt, 54).Byte(Layout::ReceiveRateAt, 5);
 }
 
 class Mx10Fixture : public ::testing::Test {
@@ -80,9 +52,7 @@ protected:
                 blocks.push_back(request.buffer);
                 return ndiswire::Reply{};
             }
-            std::vector<std::uint8_t> configuration(mx10::configuration::Size, 0);
-            WriteLe32(configuration.data(), version);
-            return FakeMiniport::Fit(request, configuration);
+            return FakeMiniport::Fit(request, Mx10ConfigurationReply(version));
         });
         driver.Answer(OID_802_3_CURRENT_ADDRESS, {0, 1, 2, 3, 4, 5});
         driver.Answer(mx10::OID_STATUS, Associated(10).bytes);

@@ -1,5 +1,6 @@
 #include "profiles/CNICProfile.h"
 
+#include "Mx10Profile.h"
 #include "StoredValueProbe.h"
 #include "TempMachineRoot.h"
 #include "profiles/IPAddress.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -52,12 +54,7 @@ CNICProfile RichProfile()
     profile.PiggyBack = 1;
     profile.SetKeyText(1, kKeyTypeHex, "0123456789ABCDEF0123456789");
     profile.SetDefaultKeyIndex(1);
-    profile.IsWPAEnabled = 1;
-    profile.Is8021XEnabled = 1;
-    profile.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
-    profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
-    profile.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionAes);
-    profile.SetPskPassphrase("correct horse battery");
+    UseWpaPsk(profile, "correct horse battery", CNICProfileWPA::kEncryptionAes);
     profile.Enabled = 1;
     profile.DHCP = 0;
     profile.Addresses = {AddressAndMask("192.168.1.5", "255.255.255.0"), AddressAndMask("10.1.2.3", "255.255.0.0")};
@@ -72,36 +69,80 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
     return names;
 }
 
-TEST(CNICProfileTest, ResetFollowsTheNicType)
+// The figures a reset sets by NIC type, in table order: NitroTime max, min and
+// value; fragmentation max, min and threshold; RTS max, min and threshold;
+// Preamble; StartAdhocNetworkType.
+using TypeFigures = std::array<std::int32_t, 11>;
+
+TypeFigures FiguresOf(const CNICProfile& p)
 {
-    struct Case {
-        std::int32_t nicType;
-        std::int32_t nitroTimeMax, nitroTime, fragmentMax, fragment, rtsMax, rtsMin, rts;
-        std::uint8_t preamble;
-        std::int32_t startAdhocNetworkType;
+    return {p.NitroTimeMax, p.NitroTimeMin, p.NitroTime, p.FragmentThresholdMax, p.FragmentThresholdMin,
+            p.FragmentThreshold, p.RTSThresholdMax, p.RTSThresholdMin, p.RTSThreshold, p.Preamble,
+            p.StartAdhocNetworkType};
+}
+
+// Each row starts from another type's defaults with its settings moved away,
+// so every figure has to be set by the reset itself.
+TEST(CNICProfileTest, ResetAppliesTheDefaultsOfItsNicType)
+{
+    const std::pair<std::int32_t, TypeFigures> rows[] = {
+        {2, {0, 0, -1, 2346, 256, 2346, 2432, 0, 2432, 0, 0}},
+        {3, {0, 0, -1, 2346, 256, 2346, 2347, 0, 2347, 0, 0}},
+        {4, {0, 0, -1, 2346, 256, 2346, 2347, 0, 2347, 0, 0}},
+        {5, {5000, 0, 650, 2346, 256, 2346, 2347, 0, 2347, 0, 0}},
+        {6, {0, 0, -1, 2346, 256, 2346, 2346, 256, 2346, 1, 0}},
+        {7, {0, 0, -1, 4096, 256, 4096, 4096, 0, 4096, 0, 4}},
     };
-    const Case cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {2, 0, -1, 2346, 2346, 2432, 0, 2432, 0, 0},
-        {3, 0, -1, 2346, 2346, 2347, 0, 2347, 0, 0},
-        {4, 0, -1, 2346, 2346, 2347, 0, 2347, 0, 0},
-        {5, 5000, 650, 2346, 2346, 2347, 0, 2347, 0, 0},
-        {6, 0, -1, 2346, 2346, 2346, 256, 2346, 1, 0},
-        {7, 0, -1, 4096, 4096, 4096, 0, 4096, 0, 4},
-    };
-    for (const Case& c : cases) {
-        const CNICProfile profile = ProfileForNicType(c.nicType);
-        EXPECT_EQ(profile.NitroTimeMax, c.nitroTimeMax) << c.nicType;
-        EXPECT_EQ(profile.NitroTime, c.nitroTime) << c.nicType;
-        EXPECT_EQ(profile.FragmentThresholdMax, c.fragmentMax) << c.nicType;
-        EXPECT_EQ(profile.FragmentThresholdMin, c.nicType == 0 ? 0 : 256) << c.nicType;
-        EXPECT_EQ(profile.FragmentThreshold, c.fragment) << c.nicType;
-        EXPECT_EQ(profile.RTSThresholdMax, c.rtsMax) << c.nicType;
-        EXPECT_EQ(profile.RTSThresholdMin, c.rtsMin) << c.nicType;
-        EXPECT_EQ(profile.RTSThreshold, c.rts) << c.nicType;
-        EXPECT_EQ(profile.Preamble, c.preamble) << c.nicType;
-        EXPECT_EQ(profile.StartAdhocNetworkType, c.startAdhocNetworkType) << c.nicType;
+    for (const auto& [nicType, figures] : rows) {
+        CNICProfile profile = ProfileForNicType(nicType == 7 ? 5 : 7);
+        profile.NitroTime = 100;
+        profile.FragmentThreshold = 1000;
+        profile.RTSThreshold = 1000;
+        profile.Preamble = 2;
+        profile.StartAdhocNetworkType = 0x10;
+        profile.NICType = nicType;
+        profile.Reset();
+        EXPECT_EQ(FiguresOf(profile), figures) << "NIC type " << nicType;
     }
+}
+
+// Types without a row keep ranges and thresholds; a new profile (type 0) starts with none.
+TEST(CNICProfileTest, ResetLeavesTheRangesOfOtherNicTypes)
+{
+    const TypeFigures typeFive = {5000, 0, 650, 2346, 256, 2346, 2347, 0, 2347, 0, 0};
+    for (const std::int32_t nicType : {0, 1, 8, 9, -1}) {
+        CNICProfile profile = ProfileForNicType(5);
+        profile.NICType = nicType;
+        profile.Reset();
+        EXPECT_EQ(FiguresOf(profile), typeFive) << "NIC type " << nicType;
+    }
+    EXPECT_EQ(FiguresOf(CNICProfile()), TypeFigures{}) << "new profile";
+}
+
+// Whatever the type, a reset puts back the settings' defaults and keeps the profile's identity.
+TEST(CNICProfileTest, ResetPutsBackTheCommonDefaults)
+{
+    CNICProfile profile = RichProfile();
+    profile.Status = ProfileStatusAssociated;
+    profile.TXRate = 22;
+    profile.Reset();
+    EXPECT_EQ(profile.IsChecked, 1);
+    EXPECT_EQ(profile.NetworkMode, 1);
+    EXPECT_EQ(profile.NetworkTypesDesired, 0);
+    EXPECT_EQ(profile.DSChannel, 0);
+    EXPECT_EQ(profile.TXRate, 0);
+    EXPECT_EQ(profile.TXPower, 100);
+    EXPECT_EQ(profile.PowerMode, 0);
+    EXPECT_EQ(profile.OutDoorEnable, -1);
+    EXPECT_EQ(profile.UsePrivacy, 0);
+    EXPECT_EQ(profile.Compression, 1);
+    EXPECT_EQ(profile.Contentination, 0);
+    EXPECT_EQ(profile.DirectLink, 0);
+    EXPECT_EQ(profile.PiggyBack, 0);
+    EXPECT_EQ(profile.ProfileName, "Office");
+    EXPECT_EQ(profile.SSID, "corp-net");
+    EXPECT_EQ(profile.NICType, 6);
+    EXPECT_EQ(profile.Status, ProfileStatusAssociated);
 }
 
 TEST(CNICProfileTest, ResetKeepsIdentityAndTheRangesOfAnUnknownModel)

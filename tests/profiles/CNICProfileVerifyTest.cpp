@@ -1,5 +1,6 @@
 #include "profiles/CNICProfile.h"
 
+#include "Mx10Profile.h"
 #include "profiles/IPAddress.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ using Field = ProfileFault::Field;
 // An ad-hoc WEP profile with static IP settings that passes every check.
 CNICProfile UsableProfile()
 {
-    CNICProfile profile;
-    profile.NICType = 6;
-    profile.Reset();
-    profile.ProfileName = "Office";
-    profile.SSID = "corp-net";
+    CNICProfile profile = Mx10Profile("Office", "corp-net");
     profile.NetworkMode = CNICProfile::kAdHoc;
     profile.NetworkTypesDesired = 0x06;
     profile.StartAdhocNetworkType = 0x04;

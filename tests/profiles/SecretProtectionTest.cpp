@@ -61,10 +61,13 @@ protected:
     TempMachineRoot root;
 };
 
+// The fixed 136-character phrase, used as key bytes without a terminator: a
+// known secret's stored form, worked out once with the reference cipher.
 TEST_F(SecretProtectionTest, DefaultKeyPhraseIsTheBuiltInText)
 {
+    EXPECT_EQ(kBuiltInPhrase.size(), 136u);
     EXPECT_EQ(DefaultKeyPhrase(), kBuiltInPhrase);
-    EXPECT_EQ(DefaultKeyPhrase().size(), 136u);
+    EXPECT_EQ(ProtectSecret("correct horse"), "7525E09040A70412883C410E93895B01BFBFFBFBF");
 }
 
 // Stored length: 16 digits per started 8-byte block plus the marker. A secret

@@ -3,6 +3,7 @@
 // Records are read back with ReadLe* at literal offsets, independently of the
 // simulator's own layout constants.
 #pragma once
+#include "Le32.h"
 #include "TempMachineRoot.h"
 
 #include "platform/ByteOrder.h"
@@ -28,13 +29,6 @@ inline sim::Network NetworkFrom(const std::string& json)
     std::optional<sim::Network> network = sim::ScenarioParser::ParseNetwork(json, error);
     EXPECT_TRUE(network) << error;
     return network.value_or(sim::Network{});
-}
-
-inline Bytes Le32(std::uint32_t value)
-{
-    Bytes bytes(4);
-    WriteLe32(bytes.data(), value);
-    return bytes;
 }
 
 inline std::int32_t Signed32(const Bytes& bytes, std::size_t at) { return static_cast<std::int32_t>(ReadLe32(bytes.data() + at)); }

@@ -9,7 +9,6 @@
 namespace {
 
 using simtest::Bytes;
-using simtest::Le32;
 using simtest::NetworkFrom;
 using simtest::WepRecord;
 

@@ -11,10 +11,6 @@
 
 namespace {
 
-using simtest::Bytes;
-using simtest::ConfigurationBlock;
-using simtest::NetworkFrom;
-using simtest::StatusView;
 using namespace simtest;
 
 const std::string kWep40 = std::string("\x01\x02\x03\x04\x05");

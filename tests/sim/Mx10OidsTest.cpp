@@ -6,11 +6,6 @@
 
 namespace {
 
-using simtest::Bytes;
-using simtest::ConfigurationBlock;
-using simtest::Le32;
-using simtest::NetworkFrom;
-using simtest::StatusView;
 using namespace simtest;
 
 class Mx10OidsTest : public simtest::MiniportHarness {

@@ -2,8 +2,11 @@
 // tray picture and tip, the help pane, the button bar, the notifications
 // passed on to the pages, an adapter going away, the connect timer and the
 // hand-over from the host's wireless service.
+#include "AdministratorScope.h"
 #include "HostOsScope.h"
+#include "ModelTableScope.h"
 #include "Mx10Adapter.h"
+#include "Mx10Profile.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 
@@ -11,7 +14,6 @@
 #include "adapter/Notification.h"
 #include "adapter/ZeroConfigControl.h"
 #include "models/CNICMX10.h"
-#include "platform/ServiceManager.h"
 #include "platform/VirtualClock.h"
 #include "ui/CDlgStatusBar.h"
 #include "ui/CIconProgress.h"
@@ -41,6 +43,8 @@ using Dlg = CTrelvoUTLDlg;
 
 struct Fixture {
     TempMachineRoot root;
+    AdministratorScope administrator;
+    ModelTableScope modelTable; // the window registers the MX-10
     ScopedVirtualClock clock{100000};
     uitest::Mx10Adapter adapter;
     Dlg dialog;
@@ -55,9 +59,9 @@ struct Fixture {
 };
 
 // The host's wireless service runs and manages every adapter without a key of its own.
-void RunZeroConfigService()
+void RunZeroConfigService(Fixture& f)
 {
-    SetAdministratorForTesting(true);
+    f.administrator.Set(true);
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     SC_HANDLE service = CreateServiceA(manager, ZeroConfigControl::ServiceName, ZeroConfigControl::ServiceName,
                                        SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
@@ -80,19 +84,9 @@ void SetStopShow() { WriteAdapterNumber(CPopupZero::StopShowValue, 1); }
 // A working profile applied earlier (by this program or another) in the adapter's profile store.
 void StoreAppliedWorkingProfile(bool wpa)
 {
-    CNICProfile applied;
-    applied.NICType = CNICMX10::ModelCode;
-    applied.Reset();
-    applied.SSID = "HomeNet";
-    if (wpa) {
-        applied.UsePrivacy = 1;
-        applied.IsWPAEnabled = 1;
-        applied.Is8021XEnabled = 1;
-        applied.SetWpaAuthenticationMode(CNICProfileWPA::kAuthWpaPsk);
-        applied.SetWpaType(CNICProfileWPA::kWpaTypePsk);
-        applied.SetWpaEncryptionStatus(CNICProfileWPA::kEncryptionTkip);
-        applied.SetPskPassphrase("correct horse");
-    }
+    CNICProfile applied = Mx10Profile({}, "HomeNet");
+    if (wpa)
+        UseWpaPsk(applied, "correct horse");
     CNICProfileManager other;
     other.Initialize(ProfileStorePath("RX40", uitest::Mx10Adapter::Guid));
     other.SetWorkingProfile(applied, true);
@@ -104,7 +98,7 @@ void ZeroConfigTakesAndReleases(Fixture& f)
 {
     f.clock.Advance(6 * CNIC::MonitorIntervalMs);
     SetStopShow();
-    RunZeroConfigService();
+    RunZeroConfigService(f);
     f.Tick();
     ZeroConfigControl::SetZeroConfigControl(f.dialog.Adapters().Selected().DeviceName(), false);
     f.Tick();
@@ -150,11 +144,7 @@ class MainDialogTest : public QObject {
 
 private slots:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        f.reset();
-        SetAdministratorForTesting(std::nullopt);
-    }
+    void cleanup() { f.reset(); }
 
     void trayPictureAndTipFollowTheLink_data()
     {
@@ -271,7 +261,7 @@ private slots:
     void zeroConfigurationLeavesStatisticsAndAboutWithCloseOnly()
     {
         SetStopShow();
-        RunZeroConfigService();
+        RunZeroConfigService(*f);
         f->Tick();
         CTrelvoSheet& sheet = f->dialog.Sheet();
         QCOMPARE(sheet.PageCount(), 2);
@@ -309,7 +299,7 @@ private slots:
     // Asked, the user says No: the service gets the adapter back, and the next change is not taken over.
     void zeroConfigurationQuestionAnsweredNo()
     {
-        RunZeroConfigService();
+        RunZeroConfigService(*f);
         bool asked = false;
         QTimer::singleShot(0, [&asked] {
             auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());

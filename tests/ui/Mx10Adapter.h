@@ -2,15 +2,15 @@
 // driver in-process, with a link that the test sets.
 #pragma once
 #include "FakeMiniport.h"
+#include "Le32.h"
+#include "Mx10Blocks.h"
 
 #include "adapter/AdapterKeys.h"
 #include "models/Mx10Records.h"
-#include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "profiles/CRegistry.h"
 #include "StringTable.h"
 
-#include <cstring>
 #include <string>
 
 namespace uitest {
@@ -28,21 +28,19 @@ public:
         registry.WriteText("NetCfgInstanceId", Guid);
         registry.WriteText("MatchingDeviceId", LoadString(IDS_MX10_HARDWARE_ID));
         registry.WriteText("DriverDesc", "TRELVO SKYVANE RX40");
-        std::vector<std::uint8_t> configuration(mx10::configuration::Size, 0);
-        WriteLe32(configuration.data(), 6);
-        driver.Handle(mx10::OID_CONFIGURATION, [this, configuration](const ndiswire::Request& request) {
+        driver.Handle(mx10::OID_CONFIGURATION, [this](const ndiswire::Request& request) {
             if (request.type == ndiswire::SetInformation) {
                 ++configurationsSent;
                 return ndiswire::Reply{};
             }
-            return FakeMiniport::Fit(request, configuration);
+            return FakeMiniport::Fit(request, Mx10ConfigurationReply(6));
         });
         driver.Answer(OID_802_3_CURRENT_ADDRESS, {0, 1, 2, 3, 4, 5});
         driver.Answer(mx10::OID_COUNTRY, Le32(0x5553));
         driver.Answer(OID_802_11_WEP_STATUS, Le32(1));
         driver.Answer(OID_802_11_AUTHENTICATION_MODE, Le32(0));
         driver.Handle(mx10::OID_RADIO, [](const ndiswire::Request& request) { return FakeMiniport::Fit(request, Le32(1)); });
-        driver.Handle(mx10::OID_STATUS, [this](const ndiswire::Request& request) { return FakeMiniport::Fit(request, status); });
+        driver.Handle(mx10::OID_STATUS, [this](const ndiswire::Request& request) { return FakeMiniport::Fit(request, status.bytes); });
         LinkDown();
     }
 
@@ -51,39 +49,16 @@ public:
     // Associated with "HomeNet"; the signal level is rssi + 95, the rate in Mbit/s (5 for 5.5).
     void LinkUp(std::int32_t signalLevel, bool adHoc = false, std::uint8_t rateMbits = 54)
     {
-        namespace st = mx10::status;
-        Base();
-        Word(st::Associated, 1);
-        Word(st::SignalLevel, static_cast<std::uint32_t>(signalLevel));
-        Word(st::AdHoc, adHoc ? 1 : 0);
-        status[st::TransmitRate] = rateMbits;
-        std::memcpy(status.data() + st::NetworkName, "HomeNet", 7);
-        for (std::size_t i = 0; i < 6; ++i)
-            status[st::Bssid + i] = static_cast<std::uint8_t>(0x10 + i);
+        using Layout = Mx10StatusBlock::Layout;
+        LinkDown();
+        status.LinkedToHomeNet().Word(Layout::SignalLevelAt, static_cast<std::uint32_t>(signalLevel));
+        status.Word(Layout::AdHocAt, adHoc ? 1 : 0).Byte(Layout::TransmitRateAt, rateMbits);
     }
-    void LinkDown() { Base(); }
+    void LinkDown() { status = Mx10StatusBlock().OnChannelSix(); }
 
     FakeMiniport driver;
-    std::vector<std::uint8_t> status;
+    Mx10StatusBlock status;
     int configurationsSent = 0;
-
-private:
-    static std::vector<std::uint8_t> Le32(std::uint32_t value)
-    {
-        std::vector<std::uint8_t> bytes(4);
-        WriteLe32(bytes.data(), value);
-        return bytes;
-    }
-    void Word(std::size_t at, std::uint32_t value) { WriteLe32(status.data() + at, value); }
-    // Channel 6 at 2437 MHz, United States, bands b, g and a.
-    void Base()
-    {
-        namespace st = mx10::status;
-        status.assign(st::Size, 0);
-        Word(st::Country, 0x10 << 16 | 0x5553);
-        Word(st::Capabilities, 0x0D);
-        Word(st::Channel, 0x1400u << 16 | 2437);
-    }
 };
 
 } // namespace uitest

@@ -3,8 +3,10 @@
 // made survives the window's connect timer after the adapter was unplugged
 // and plugged in again. rx40ctl runs in-process as the other program.
 #include "ChildProcess.h"
+#include "ModelTableScope.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
+#include "integration/ScenarioNetworks.h"
 
 #include "ctl/Commands.h"
 #include "platform/VirtualClock.h"
@@ -23,11 +25,8 @@
 namespace {
 
 const char* const AdapterName = "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}";
-const char* const Scenario = R"({
-  "adapter": {"mac": "02:52:58:34:30:0D", "guid": "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F60}"},
-  "networks": [
-    {"ssid": "Cafe", "bssid": "02:A0:00:00:00:02", "channel": 1, "security": "wep", "wepKey": "A1B2C3D4E5"}
-  ]})";
+const std::string Scenario = integration::ScenarioJson(
+    R"({"mac": "02:52:58:34:30:0D", "guid": ")" + std::string(AdapterName) + R"("})", {integration::CafeWep});
 
 // A value of the adapter's key as the driver reads it (numbers as decimal text).
 std::string AdapterValue(const std::string& adapterKey, const char* name)
@@ -47,6 +46,7 @@ class SharedAdapterTest : public QObject {
     std::unique_ptr<TempMachineRoot> root;
     std::unique_ptr<ScopedVirtualClock> clock;
     std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ModelTableScope> modelTable; // the window and rx40ctl register the adapter
 
     std::string RootPath() const { return root->path().string(); }
     int Simulator(const std::vector<std::string>& words)
@@ -66,6 +66,7 @@ private slots:
     void init()
     {
         root = std::make_unique<TempMachineRoot>();
+        modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
         const std::filesystem::path scenario = root->path() / "scenario.json";
         std::ofstream(scenario) << Scenario;
@@ -78,6 +79,7 @@ private slots:
     {
         simulator.reset();
         clock.reset();
+        modelTable.reset();
         root.reset();
     }
 

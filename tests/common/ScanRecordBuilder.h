@@ -3,6 +3,8 @@
 // plus 12 fixed element bytes and the variable elements). Independent of the
 // parser's own layout code, so that the two check each other.
 #pragma once
+#include "Le32.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -125,5 +127,14 @@ inline std::vector<std::uint8_t> Concatenate(std::initializer_list<std::vector<s
     std::vector<std::uint8_t> list;
     for (const auto& record : records)
         list.insert(list.end(), record.begin(), record.end());
+    return list;
+}
+
+// The driver's answer to a list query: a 32-bit item count, then the records.
+inline std::vector<std::uint8_t> CountedScanList(std::initializer_list<std::vector<std::uint8_t>> records)
+{
+    std::vector<std::uint8_t> list = Le32(static_cast<std::uint32_t>(records.size()));
+    const std::vector<std::uint8_t> concatenated = Concatenate(records);
+    list.insert(list.end(), concatenated.begin(), concatenated.end());
     return list;
 }

@@ -1,0 +1,18 @@
+// Gives a test an empty model table and empties it again when the test ends,
+// whatever the test or the code under it registered and however it ended.
+#pragma once
+#include "adapter/NICModelTable.h"
+
+#include <string>
+
+class ModelTableScope {
+public:
+    ModelTableScope() { NICModelTable::Clear(); }
+    ModelTableScope(const std::string& hardwareId, int modelCode) : ModelTableScope()
+    {
+        NICModelTable::RegisterModel(hardwareId, modelCode);
+    }
+    ~ModelTableScope() { NICModelTable::Clear(); }
+    ModelTableScope(const ModelTableScope&) = delete;
+    ModelTableScope& operator=(const ModelTableScope&) = delete;
+};

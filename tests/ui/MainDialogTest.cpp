@@ -288,7 +288,7 @@ private slots:
         const int row = f->dialog.Sheet().width();
         QCOMPARE(tabWidths(), QList<int>(4, row / 4 - 2));
         SetStopShow();
-        RunZeroConfigService();
+        RunZeroConfigService(*f);
         f->Tick();
         QCOMPARE(tabWidths(), QList<int>(2, row / 2 - 2));
         ZeroConfigControl::SetZeroConfigControl(f->dialog.Adapters().Selected().DeviceName(), false);

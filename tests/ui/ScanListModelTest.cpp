@@ -2,7 +2,7 @@
 // the headings, the list's order and the 802.11g-only filter.
 #include "ModelChecks.h"
 #include "UiTest.h"
-#include "adapter/ScanRecordBuilder.h"
+#include "ScanRecordBuilder.h"
 
 #include "adapter/CNICAvailableBSS.h"
 #include "platform/VirtualClock.h"

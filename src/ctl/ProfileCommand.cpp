@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "adapter/ModelCodes.h"
 #include "ctl/Commands.h"
 #include "ctl/ProfileLookup.h"
 #include "ctl/SecretInput.h"
@@ -23,7 +24,6 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kApplicationName = "RX40";
-constexpr std::int32_t kNicTypeMx10 = 6;
 constexpr const char* kHiddenSecret = "********";
 
 constexpr const char* kUsage =
@@ -552,7 +552,7 @@ int RunAdd(const ParsedArgs& given)
         return UsageError();
     ParsedArgs args = given;
     CNICProfile profile;
-    profile.NICType = kNicTypeMx10;
+    profile.NICType = kModelMx10;
     profile.Reset();
     std::string error;
     if (!ReadSecretsFromInput(args, error) || !ApplyNetwork(args, profile, error) || !ApplySecurity(args, profile, error)

@@ -6,12 +6,12 @@
 #include "adapter/AdapterKeys.h"
 #include "adapter/CNICList.h"
 #include "adapter/NICModelTable.h"
+#include "models/Models.h"
 #include "models/Mx10Records.h"
 #include "platform/ByteOrder.h"
 #include "platform/NdisOids.h"
 #include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
-#include "StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class CNICListTest : public ::testing::Test {
 protected:
     CNICListTest()
     {
-        NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), 6);
+        RegisterModels();
         std::vector<std::uint8_t> configuration(mx10::configuration::Size, 0);
         WriteLe32(configuration.data(), 6);
         driver.Answer(mx10::OID_CONFIGURATION, configuration);

@@ -10,7 +10,6 @@
 #include "adapter/NICModelTable.h"
 #include "adapter/Notification.h"
 #include "adapter/ZeroConfigControl.h"
-#include "models/CNICMX10.h"
 #include "platform/ServiceManager.h"
 #include "platform/VirtualClock.h"
 #include "ui/CDlgStatusBar.h"
@@ -79,7 +78,7 @@ void SetStopShow() { WriteAdapterNumber(CPopupZero::StopShowValue, 1); }
 void StoreAppliedWorkingProfile(bool wpa)
 {
     CNICProfile applied;
-    applied.NICType = CNICMX10::ModelCode;
+    applied.NICType = 6; // MX-10
     applied.Reset();
     applied.SSID = "HomeNet";
     if (wpa) {
@@ -265,7 +264,7 @@ private slots:
         QVERIFY(form.match(QString::fromStdString(id)).hasMatch());
         const int index = NICModelTable::FindModel(id);
         QVERIFY(index >= 0);
-        QCOMPARE(NICModelTable::Records()[index].modelCode, CNICMX10::ModelCode);
+        QCOMPARE(NICModelTable::Records()[index].modelCode, 6); // MX-10
     }
 
     // The offscreen desktop has no notification area: the icon is shown all

@@ -6,7 +6,7 @@
 // is added.
 #pragma once
 #include "adapter/CNIC.h"
-#include "adapter/ModelCodes.h"
+#include "profiles/ModelCodes.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "adapter/NICModelTable.h"
 
-#include "adapter/ModelCodes.h"
 #include "platform/HostOs.h"
 #include "profiles/CRegistry.h"
+#include "profiles/ModelCodes.h"
 
 #include <strings.h>
 

@@ -8,13 +8,13 @@
 #include <span>
 #include <utility>
 
-#include "adapter/ModelCodes.h"
 #include "ctl/Commands.h"
 #include "ctl/ProfileLookup.h"
 #include "ctl/SecretInput.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
+#include "profiles/ModelCodes.h"
 #include "profiles/SecretProtection.h"
 #include "profiles/WepKeyGenerator.h"
 

@@ -3,7 +3,7 @@
 // for the scan list, and error counters.
 #pragma once
 #include "adapter/CNIC.h"
-#include "adapter/ModelCodes.h"
+#include "profiles/ModelCodes.h"
 
 #include <array>
 #include <cstdint>

@@ -101,7 +101,8 @@ CNICMX10::CNICMX10() : lastSampleTick_(Clock::Current().TickCount()) {}
 
 void CNICMX10::Register()
 {
-    ModelRegistry::Add({kModelMx10, {LoadString(IDS_MX10_HARDWARE_ID)}, "MX-10", [] { return std::make_unique<CNICMX10>(); }});
+    ModelRegistry::Add(
+        {kModelMx10, {LoadString(IDS_MX10_HARDWARE_ID)}, "MX-10", [] { return std::make_unique<CNICMX10>(); }});
 }
 
 bool CNICMX10::NumbersAsText() { return HostOs::Class() != HostOsClass::WindowsNT4; }

@@ -105,8 +105,8 @@ RegistryKey RegistryKey::OpenForWrite(HKEY root, const std::string& path) { retu
 RegistryKey RegistryKey::Create(HKEY root, const std::string& path)
 {
     HKEY key = nullptr;
-    const LONG created =
-        RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LONG created = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                         nullptr, &key, nullptr);
     return RegistryKey(created == ERROR_SUCCESS ? key : nullptr);
 }
 

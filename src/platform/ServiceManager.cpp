@@ -120,7 +120,8 @@ bool WriteNewService(const std::string& name, const ServiceSettings& settings)
 {
     RegistryTransaction group;
     RegistryKey key = RegistryKey::Create(HKEY_LOCAL_MACHINE, ServicesKey + name);
-    return key.SetText("DisplayName", OrEmpty(settings.displayName)) && key.SetText("ImagePath", OrEmpty(settings.imagePath))
+    return key.SetText("DisplayName", OrEmpty(settings.displayName))
+        && key.SetText("ImagePath", OrEmpty(settings.imagePath))
         && key.SetText("Group", OrEmpty(settings.loadOrderGroup)) && key.SetNumber("Start", settings.startType)
         && key.SetNumber("ErrorControl", settings.errorControl) && key.SetNumber(StateValue, SERVICE_STOPPED)
         && key.SetNumber("Type", settings.type) && group.Commit();

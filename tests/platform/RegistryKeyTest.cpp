@@ -73,7 +73,8 @@ TEST_F(RegistryKeyTest, DeleteTreeRemovesEveryKeyBelow)
 {
     for (const char* path : {"Tree\\B\\Deep\\Deeper", "Tree\\A", "Tree\\C"})
         ASSERT_TRUE(RegistryKey::Create(HKEY_LOCAL_MACHINE, path).IsOpen());
-    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, "Tree").Subkeys());
+    const std::vector<std::string> below = RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, "Tree").Subkeys();
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), below);
 
     EXPECT_TRUE(RegistryKey::DeleteTree(HKEY_LOCAL_MACHINE, "Tree"));
     EXPECT_FALSE(RegistryKey::Exists(HKEY_LOCAL_MACHINE, "Tree"));

@@ -1,6 +1,6 @@
 #include "adapter/CNICAvailableBSS.h"
 
-#include "models/RegulatoryTables.h"
+#include "adapter/ChannelFrequency.h"
 #include "platform/Clock.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "adapter/CNICBSSDescription.h"
 
-#include "models/RegulatoryTables.h"
+#include "adapter/ChannelFrequency.h"
 
 #include <algorithm>
 #include <bitset>

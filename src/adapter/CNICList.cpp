@@ -2,16 +2,12 @@
 
 #include "adapter/AdapterKeys.h"
 #include "adapter/CService.h"
+#include "adapter/ModelRegistry.h"
 #include "adapter/NICModelTable.h"
-#include "models/CNICMX10.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <iterator>
-
-namespace {
-constexpr int Mx10ModelCode = 6;
-}
 
 CNICList::~CNICList()
 {
@@ -26,12 +22,7 @@ CNIC& CNICList::AbsentAdapter()
     return absent;
 }
 
-std::unique_ptr<CNIC> CNICList::CreateAdapter(int modelCode)
-{
-    if (modelCode == Mx10ModelCode)
-        return std::make_unique<CNICMX10>();
-    return nullptr;
-}
+std::unique_ptr<CNIC> CNICList::CreateAdapter(int modelCode) { return ModelRegistry::Create(modelCode); }
 
 bool CNICList::Attach(NotificationSink* owner)
 {

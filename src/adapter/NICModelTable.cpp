@@ -2,14 +2,11 @@
 
 #include "platform/HostOs.h"
 #include "profiles/CRegistry.h"
+#include "profiles/ModelCodes.h"
 
 #include <strings.h>
 
 namespace {
-
-constexpr int Unusable = 1;
-constexpr int NotSupported = 0;
-constexpr int Mx10 = 6;
 
 std::vector<NICEnumerateInfo>& Table()
 {
@@ -49,17 +46,17 @@ int NICModelTable::SelectModel(const std::string& adapterKey)
     CRegistry registry;
     registry.SetRoot(HKEY_LOCAL_MACHINE);
     if (!registry.OpenForRead("\\" + adapterKey))
-        return Unusable;
+        return kModelUnusable;
     const std::string wlanIoc = registry.ReadText("WlanIOC");
     const HostOsClass host = HostOs::Class();
     if ((host == HostOsClass::Windows2000 || host == HostOsClass::WindowsXP) && registry.ReadText("NetCfgInstanceId").empty())
-        return Unusable;
+        return kModelUnusable;
     const std::string hardwareId = registry.ReadText("MatchingDeviceId");
     if (hardwareId.empty())
-        return Unusable;
+        return kModelUnusable;
     if (const int index = FindModel(hardwareId); index >= 0)
         return Table()[static_cast<std::size_t>(index)].modelCode;
-    return strcasecmp(wlanIoc.c_str(), "MX-10") == 0 ? Mx10 : NotSupported;
+    return strcasecmp(wlanIoc.c_str(), "MX-10") == 0 ? kModelMx10 : kModelUnsupported;
 }
 
 const std::vector<NICEnumerateInfo>& NICModelTable::Records() { return Table(); }

@@ -1,5 +1,6 @@
 // The table of supported hardware ids and their model codes, filled at
-// start-up, and the choice of a model for an adapter key.
+// start-up as the models are registered (ModelRegistry), and the choice of a
+// model for an adapter key.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "ctl/AdapterReport.h"
 
-#include "models/CNICMX10.h"
+#include "adapter/ModelRegistry.h"
 #include "models/WirelessModes.h"
 #include "platform/HostIpTable.h"
 
@@ -26,9 +26,16 @@ std::string LiveAddress(const std::string& adapterName)
     return "0.0.0.0";
 }
 
+// The model code, with the model's name when the program drives it.
+std::string ModelText(int code)
+{
+    const AdapterModel* model = ModelRegistry::Find(code);
+    return std::to_string(code) + (model ? " (" + model->displayName + ")" : "");
+}
+
 void PrintModelFacts(CNIC& nic)
 {
-    if (nic.GetModelCode() != CNICMX10::ModelCode)
+    if (nic.GetModelCode() != kModelMx10)
         return;
     std::printf("  Regional domain: %s\n", nic.countryDescription.c_str());
     std::printf("  Driver:        %s, %s\n", nic.driverVersion.c_str(), nic.driverDate.c_str());
@@ -49,7 +56,7 @@ void PrintLink(const CNIC& nic)
     std::printf("  Channel:       %d\n", nic.currentChannel);
     std::printf("  Rates:         transmit %g Mbit/s, receive %g Mbit/s\n", nic.transmitRate / 2.0, nic.receiveRate / 2.0);
     std::printf("  Signal:        %d%%\n", CNICDynamicProperty::DisplayedSignal(nic.signalPercent));
-    if (nic.GetModelCode() == CNICMX10::ModelCode)
+    if (nic.GetModelCode() == kModelMx10)
         std::printf("  Wireless mode: %s\n", ModeLabels(nic.wirelessMode).c_str());
 }
 
@@ -57,7 +64,7 @@ void PrintAdapter(CNIC& nic)
 {
     std::printf("Adapter key:     %s\n", nic.AdapterKey().c_str());
     std::printf("  Adapter name:  %s\n", nic.DeviceName().c_str());
-    std::printf("  Model:         %d\n", nic.GetModelCode());
+    std::printf("  Model:         %s\n", ModelText(nic.GetModelCode()).c_str());
     std::printf("  Present:       %s\n", nic.IsPresent() ? "yes" : "no");
     std::printf("  MAC address:   %s\n", CNIC::FormatMac(nic.macAddress).c_str());
     PrintModelFacts(nic);

@@ -1,14 +1,12 @@
 #include "ctl/AdapterSession.h"
 
-#include "adapter/NICModelTable.h"
-#include "models/CNICMX10.h"
-#include "StringTable.h"
+#include "models/Models.h"
 
 #include <cstdio>
 
 AdapterSession::AdapterSession()
 {
-    NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), CNICMX10::ModelCode);
+    RegisterModels();
     list_.Attach(this);
 }
 

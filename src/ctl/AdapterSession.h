@@ -1,4 +1,4 @@
-// The adapters as the window sees them: the MX-10's hardware id registered,
+// The adapters as the window sees them: every model registered,
 // the adapter list attached and its first monitor tick run.
 #pragma once
 #include "adapter/CNICList.h"

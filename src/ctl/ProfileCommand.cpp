@@ -14,13 +14,13 @@
 #include "platform/RegistryTransaction.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/IPAddress.h"
+#include "profiles/ModelCodes.h"
 #include "profiles/SecretProtection.h"
 #include "profiles/WepKeyGenerator.h"
 
 namespace {
 
 constexpr const char* kApplicationName = "RX40";
-constexpr std::int32_t kNicTypeMx10 = 6;
 constexpr const char* kHiddenSecret = "********";
 
 constexpr std::string_view kNotes =
@@ -476,7 +476,7 @@ int RunAdd(const ParsedArgs& given)
 {
     ParsedArgs args = given;
     CNICProfile profile;
-    profile.NICType = kNicTypeMx10;
+    profile.NICType = kModelMx10;
     profile.Reset();
     std::string error;
     if (!ReadSecretsFromInput(args, error) || !ApplyNetwork(args, profile, error) || !ApplySecurity(args, profile, error)

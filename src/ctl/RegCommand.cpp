@@ -4,6 +4,7 @@
 #include "ctl/Commands.h"
 #include "ctl/RegFile.h"
 
+#include "platform/RegistryKey.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CRegistry.h"
 
@@ -66,22 +67,6 @@ public:
 private:
     HKEY handle_ = nullptr;
 };
-
-std::vector<std::string> SubkeysOf(HKEY key)
-{
-    std::vector<std::string> names;
-    DWORD count = 0, longest = 0;
-    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr) != ERROR_SUCCESS)
-        return names;
-    std::vector<char> name(longest + 1);
-    for (DWORD index = 0; index < count; ++index) {
-        DWORD length = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExA(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-            names.emplace_back(name.data(), length);
-    }
-    return names;
-}
 
 bool SameName(const std::string& a, const std::string& b)
 {

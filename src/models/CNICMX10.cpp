@@ -1,6 +1,7 @@
 #include "models/CNICMX10.h"
 
 #include "adapter/AdapterKeys.h"
+#include "adapter/ModelRegistry.h"
 #include "models/Mx10Records.h"
 #include "models/RegulatoryTables.h"
 #include "models/WirelessModes.h"
@@ -9,6 +10,7 @@
 #include "platform/HostOs.h"
 #include "platform/NdisOids.h"
 #include "profiles/CRegistry.h"
+#include "StringTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +98,12 @@ bool IsFccCountry(const std::string& code)
 } // namespace
 
 CNICMX10::CNICMX10() : lastSampleTick_(Clock::Current().TickCount()) {}
+
+void CNICMX10::Register()
+{
+    ModelRegistry::Add(
+        {kModelMx10, {LoadString(IDS_MX10_HARDWARE_ID)}, "MX-10", [] { return std::make_unique<CNICMX10>(); }});
+}
 
 bool CNICMX10::NumbersAsText() { return HostOs::Class() != HostOsClass::WindowsNT4; }
 

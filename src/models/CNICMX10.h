@@ -3,6 +3,7 @@
 // for the scan list, and error counters.
 #pragma once
 #include "adapter/CNIC.h"
+#include "profiles/ModelCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,12 +14,13 @@ class CRegistry;
 
 class CNICMX10 : public CNIC {
 public:
-    static constexpr int ModelCode = 6;
     static constexpr const char* InstallerKey = "\\SOFTWARE\\TRELVO\\RX40";
 
     CNICMX10();
+    // Adds the MX-10 to the model registry under its hardware id (string 50).
+    static void Register();
 
-    int GetModelCode() const override { return ModelCode; }
+    int GetModelCode() const override { return kModelMx10; }
     bool Attach(NotificationSink* owner, const std::string& adapterKey) override;
     bool RefreshStatic() override;
     bool RefreshDynamic(bool& changed) override;

@@ -2,9 +2,12 @@
 // domain), the domain table (domain to its 5 GHz and 2.4 GHz band plans), the
 // three band-plan tables, and the display names of stored country codes. From
 // them come the channel lists a country allows in each wireless mode; beside
-// them, the conversions between channel numbers and frequencies.
+// them, the conversions between channel numbers and frequencies (channel from
+// frequency is the scan list's own, shared from there).
 // Pure data and computation: nothing here talks to the adapter.
 #pragma once
+#include "adapter/ChannelFrequency.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -73,9 +76,6 @@ std::span<const BandPlan> TwoGhzPlans();
 bool BuildChannelList(std::uint16_t countryCode, std::uint32_t mode, std::vector<std::uint8_t>& channels);
 bool BuildChannelList(std::string_view countryCode, std::uint32_t mode, std::vector<std::uint8_t>& channels);
 
-// 2412..2484 MHz give 1..14, 5000..6000 MHz give 0..199, 4910..4995 MHz give
-// 238..255; any other frequency gives 0.
-std::uint8_t FrequencyToChannel(std::uint32_t frequencyKHz);
 // The centre frequency of a channel in modes 0x02, 0x04 and 0x08; 0 in any other mode.
 std::uint32_t ChannelToFrequency(std::uint32_t channel, std::uint32_t mode);
 

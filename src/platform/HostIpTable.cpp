@@ -1,7 +1,7 @@
 #include "platform/HostIpTable.h"
 
+#include "platform/RegistryKey.h"
 #include "platform/RegistryTransaction.h"
-#include "profiles/CRegistry.h"
 
 namespace hostip {
 
@@ -9,23 +9,24 @@ namespace {
 
 std::string EntryKey(const std::string& name) { return std::string(AdaptersKey) + "\\" + name; }
 
-AdapterEntry ReadEntry(CRegistry& key, const std::string& name)
+constexpr std::size_t HardwareAddressSize = 6;
+
+AdapterEntry ReadEntry(const RegistryKey& key, const std::string& name)
 {
     AdapterEntry entry;
     entry.name = name;
-    entry.description = key.ReadText("Description");
-    std::vector<std::uint8_t> address(6);
-    if (key.ReadBytes("HardwareAddress", address.data(), 6) == 6)
-        entry.hardwareAddress = address;
-    entry.index = static_cast<std::uint32_t>(key.ReadNumber("Index"));
-    entry.type = static_cast<std::uint32_t>(key.ReadNumber("Type"));
-    entry.dhcpEnabled = key.ReadNumber("DhcpEnabled") != 0;
-    entry.ipAddress = key.ReadText("IpAddress");
-    entry.ipMask = key.ReadText("IpMask");
-    entry.gateway = key.ReadText("Gateway");
-    entry.dhcpServer = key.ReadText("DhcpServer");
-    entry.leaseObtained = static_cast<std::uint32_t>(key.ReadNumber("LeaseObtained"));
-    entry.leaseExpires = static_cast<std::uint32_t>(key.ReadNumber("LeaseExpires"));
+    entry.description = key.Text("Description");
+    if (const auto address = key.Bytes("HardwareAddress"); address && address->size() == HardwareAddressSize)
+        entry.hardwareAddress = *address;
+    entry.index = key.Number("Index");
+    entry.type = key.Number("Type");
+    entry.dhcpEnabled = key.Number("DhcpEnabled") != 0;
+    entry.ipAddress = key.Text("IpAddress");
+    entry.ipMask = key.Text("IpMask");
+    entry.gateway = key.Text("Gateway");
+    entry.dhcpServer = key.Text("DhcpServer");
+    entry.leaseObtained = key.Number("LeaseObtained");
+    entry.leaseExpires = key.Number("LeaseExpires");
     return entry;
 }
 
@@ -36,44 +37,28 @@ bool WriteAdapter(const AdapterEntry& entry)
     if (entry.name.empty())
         return false;
     RegistryTransaction group;
-    CRegistry key;
-    key.SetRoot(HKEY_LOCAL_MACHINE);
-    if (!key.Open(EntryKey(entry.name), true))
-        return false;
-    const bool written = key.WriteText("Description", entry.description)
-        && key.WriteBytes("HardwareAddress", entry.hardwareAddress.data(), static_cast<std::uint32_t>(entry.hardwareAddress.size()))
-        && key.WriteNumber("Index", static_cast<std::int32_t>(entry.index))
-        && key.WriteNumber("Type", static_cast<std::int32_t>(entry.type))
-        && key.WriteNumber("DhcpEnabled", entry.dhcpEnabled ? 1 : 0) && key.WriteText("IpAddress", entry.ipAddress)
-        && key.WriteText("IpMask", entry.ipMask) && key.WriteText("Gateway", entry.gateway)
-        && key.WriteText("DhcpServer", entry.dhcpServer)
-        && key.WriteNumber("LeaseObtained", static_cast<std::int32_t>(entry.leaseObtained))
-        && key.WriteNumber("LeaseExpires", static_cast<std::int32_t>(entry.leaseExpires));
+    RegistryKey key = RegistryKey::Create(HKEY_LOCAL_MACHINE, EntryKey(entry.name));
+    const bool written = key.SetText("Description", entry.description)
+        && key.SetBytes("HardwareAddress", entry.hardwareAddress.data(), entry.hardwareAddress.size())
+        && key.SetNumber("Index", entry.index) && key.SetNumber("Type", entry.type)
+        && key.SetNumber("DhcpEnabled", entry.dhcpEnabled ? 1 : 0) && key.SetText("IpAddress", entry.ipAddress)
+        && key.SetText("IpMask", entry.ipMask) && key.SetText("Gateway", entry.gateway)
+        && key.SetText("DhcpServer", entry.dhcpServer) && key.SetNumber("LeaseObtained", entry.leaseObtained)
+        && key.SetNumber("LeaseExpires", entry.leaseExpires);
     return written && group.Commit();
 }
 
 bool RemoveAdapter(const std::string& name)
 {
-    CRegistry key;
-    key.SetRoot(HKEY_LOCAL_MACHINE);
-    return !name.empty() && key.DeleteKey(EntryKey(name));
+    return !name.empty() && RegistryKey::DeleteTree(HKEY_LOCAL_MACHINE, EntryKey(name));
 }
 
 std::vector<AdapterEntry> ReadAdapters()
 {
     std::vector<AdapterEntry> entries;
-    CRegistry adapters;
-    adapters.SetRoot(HKEY_LOCAL_MACHINE);
-    if (!adapters.OpenForRead(AdaptersKey))
-        return entries;
-    std::vector<std::string> names;
-    adapters.ListSubkeys(names);
-    for (const std::string& name : names) {
-        CRegistry key;
-        key.SetRoot(HKEY_LOCAL_MACHINE);
-        if (key.OpenForRead(EntryKey(name)))
+    for (const std::string& name : RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, AdaptersKey).Subkeys())
+        if (const RegistryKey key = RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, EntryKey(name)); key.IsOpen())
             entries.push_back(ReadEntry(key, name));
-    }
     return entries;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/HostIpTable.h"
 #include "platform/HostOs.h"
-#include "profiles/CRegistry.h"
+#include "platform/RegistryKey.h"
 
 #include <algorithm>
 #include <string>
@@ -184,17 +184,15 @@ DWORD GetNetworkParams(FIXED_INFO* fixedInfo, ULONG* size)
 {
     if (!size)
         return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
-    CRegistry host;
-    host.SetRoot(HKEY_LOCAL_MACHINE);
-    host.OpenForRead(hostip::RootKey);
-    const std::vector<AddressText> dnsServers = AddressList(host.ReadText("DnsServers"));
+    const RegistryKey host = RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, hostip::RootKey);
+    const std::vector<AddressText> dnsServers = AddressList(host.Text("DnsServers"));
     const std::size_t needed = sizeof(FIXED_INFO) + (dnsServers.size() - 1) * sizeof(IP_ADDR_STRING);
     if (const DWORD result = CheckBuffer(fixedInfo, size, needed, alignof(FIXED_INFO)); result != NO_ERROR)
         return result;
     RecordPlacer placer(fixedInfo);
     FIXED_INFO* info = placer.Place<FIXED_INFO>();
-    CopyText(info->HostName, host.ReadText("HostName"));
-    CopyText(info->DomainName, host.ReadText("DomainName"));
+    CopyText(info->HostName, host.Text("HostName"));
+    CopyText(info->DomainName, host.Text("DomainName"));
     FillList(info->DnsServerList, dnsServers, 0, placer);
     return NO_ERROR;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/MachineRoot.h"
+#include "platform/RegistryKey.h"
 #include "platform/RegistryTransaction.h"
-#include "profiles/CRegistry.h"
 
 #include <fcntl.h>
 #include <map>
@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string ServicesKey = "\\SYSTEM\\CurrentControlSet\\Services\\";
+const std::string ServicesKey = "SYSTEM\\CurrentControlSet\\Services\\";
 constexpr const char* StateValue = "CurrentState";
 // A service's security: REG_BINARY, users' rights then administrators' rights.
 constexpr const char* SecurityValue = "Security";
@@ -78,31 +78,30 @@ DWORD MapGeneric(DWORD access)
     return access;
 }
 
-bool OpenServiceKey(CRegistry& registry, const std::string& name)
+// A service's key, open for reading and writing; not open when the service is not installed.
+RegistryKey OpenServiceKey(const std::string& name)
 {
-    registry.SetRoot(HKEY_LOCAL_MACHINE);
-    const std::string path = ServicesKey + name;
-    return !name.empty() && registry.KeyExists(path) && registry.Open(path, true) && registry.ValueExists("Type");
+    RegistryKey key = name.empty() ? RegistryKey() : RegistryKey::OpenForWrite(HKEY_LOCAL_MACHINE, ServicesKey + name);
+    return key.HasValue("Type") ? std::move(key) : RegistryKey();
 }
 
-DWORD UsersAccessOf(CRegistry& service)
+DWORD UsersAccessOf(const RegistryKey& service)
 {
-    std::uint8_t bytes[SecuritySize];
-    if (service.ReadBytes(SecurityValue, bytes, sizeof bytes) != sizeof bytes)
+    const std::optional<std::vector<BYTE>> security = service.Bytes(SecurityValue);
+    if (!security || security->size() != SecuritySize)
         return DefaultUsersAccess;
-    return ReadLe32(bytes + UsersAccessOffset);
+    return ReadLe32(security->data() + UsersAccessOffset);
 }
 
 // A service handle that carries the right asked for, with its key open.
-bool ServiceFor(SC_HANDLE handle, DWORD right, CRegistry& registry, Handle& found)
+bool ServiceFor(SC_HANDLE handle, DWORD right, RegistryKey& key, Handle& found)
 {
     if (!Find(handle, found) || found.manager)
         return Fail(ERROR_INVALID_HANDLE, false);
     if ((found.access & right) != right)
         return Fail(ERROR_ACCESS_DENIED, false);
-    if (!OpenServiceKey(registry, found.service))
-        return Fail(ERROR_SERVICE_DOES_NOT_EXIST, false);
-    return true;
+    key = OpenServiceKey(found.service);
+    return key.IsOpen() || Fail(ERROR_SERVICE_DOES_NOT_EXIST, false);
 }
 
 // A new service's key with its settings, stopped, written as one group.
@@ -117,24 +116,22 @@ struct ServiceSettings {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-bool WriteNewService(CRegistry& registry, const std::string& name, const ServiceSettings& settings)
+bool WriteNewService(const std::string& name, const ServiceSettings& settings)
 {
     RegistryTransaction group;
-    return registry.Open(ServicesKey + name, true) && registry.WriteText("DisplayName", OrEmpty(settings.displayName))
-        && registry.WriteText("ImagePath", OrEmpty(settings.imagePath))
-        && registry.WriteText("Group", OrEmpty(settings.loadOrderGroup))
-        && registry.WriteNumber("Start", static_cast<std::int32_t>(settings.startType))
-        && registry.WriteNumber("ErrorControl", static_cast<std::int32_t>(settings.errorControl))
-        && registry.WriteNumber(StateValue, SERVICE_STOPPED)
-        && registry.WriteNumber("Type", static_cast<std::int32_t>(settings.type)) && group.Commit();
+    RegistryKey key = RegistryKey::Create(HKEY_LOCAL_MACHINE, ServicesKey + name);
+    return key.SetText("DisplayName", OrEmpty(settings.displayName))
+        && key.SetText("ImagePath", OrEmpty(settings.imagePath))
+        && key.SetText("Group", OrEmpty(settings.loadOrderGroup)) && key.SetNumber("Start", settings.startType)
+        && key.SetNumber("ErrorControl", settings.errorControl) && key.SetNumber(StateValue, SERVICE_STOPPED)
+        && key.SetNumber("Type", settings.type) && group.Commit();
 }
 
-// registry: the service's key, open; it is closed first.
-bool DeleteServiceKey(CRegistry& registry, const std::string& name)
+// key: the service's key, open; it is closed first.
+bool DeleteServiceKey(RegistryKey& key, const std::string& name)
 {
-    registry.Close();
-    RegistryTransaction group;
-    return registry.DeleteKey(ServicesKey + name) && group.Commit();
+    key = RegistryKey();
+    return RegistryKey::DeleteTree(HKEY_LOCAL_MACHINE, ServicesKey + name);
 }
 
 } // namespace
@@ -159,11 +156,11 @@ SC_HANDLE OpenServiceA(SC_HANDLE manager, const char* name, DWORD access)
     Handle owner;
     if (!Find(manager, owner) || !owner.manager)
         return Fail(ERROR_INVALID_HANDLE, SC_HANDLE{});
-    CRegistry registry;
-    if (!name || !OpenServiceKey(registry, name))
+    const RegistryKey key = OpenServiceKey(name ? name : "");
+    if (!key.IsOpen())
         return Fail(ERROR_SERVICE_DOES_NOT_EXIST, SC_HANDLE{});
     const DWORD wanted = MapGeneric(access);
-    if (!IsProcessAdministrator() && (wanted & ~UsersAccessOf(registry)))
+    if (!IsProcessAdministrator() && (wanted & ~UsersAccessOf(key)))
         return Fail(ERROR_ACCESS_DENIED, SC_HANDLE{});
     return NewHandle({false, name, wanted});
 }
@@ -179,60 +176,59 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* name, const char* displa
         return Fail(ERROR_ACCESS_DENIED, SC_HANDLE{});
     if (!name || !*name)
         return Fail(ERROR_INVALID_PARAMETER, SC_HANDLE{});
-    CRegistry registry;
-    if (OpenServiceKey(registry, name))
+    if (OpenServiceKey(name).IsOpen())
         return Fail(ERROR_SERVICE_EXISTS, SC_HANDLE{});
-    if (!WriteNewService(registry, name, {displayName, imagePath, loadOrderGroup, serviceType, startType, errorControl}))
+    if (!WriteNewService(name, {displayName, imagePath, loadOrderGroup, serviceType, startType, errorControl}))
         return Fail(ERROR_CANTWRITE, SC_HANDLE{});
     return NewHandle({false, name, MapGeneric(access)});
 }
 
 BOOL DeleteService(SC_HANDLE service)
 {
-    CRegistry registry;
+    RegistryKey key;
     Handle found;
-    if (!ServiceFor(service, SERVICE_DELETE, registry, found))
+    if (!ServiceFor(service, SERVICE_DELETE, key, found))
         return false;
-    return DeleteServiceKey(registry, found.service) || Fail(ERROR_CANTWRITE, false);
+    return DeleteServiceKey(key, found.service) || Fail(ERROR_CANTWRITE, false);
 }
 
 BOOL StartServiceA(SC_HANDLE service, DWORD, const char**)
 {
-    CRegistry registry;
+    RegistryKey key;
     Handle found;
-    if (!ServiceFor(service, SERVICE_START, registry, found))
+    if (!ServiceFor(service, SERVICE_START, key, found))
         return false;
-    if (registry.ReadNumber(StateValue) == SERVICE_RUNNING)
+    if (key.Number(StateValue) == SERVICE_RUNNING)
         return Fail(ERROR_SERVICE_ALREADY_RUNNING, false);
-    return registry.WriteNumber(StateValue, SERVICE_RUNNING) || Fail(ERROR_CANTWRITE, false);
+    return key.SetNumber(StateValue, SERVICE_RUNNING) || Fail(ERROR_CANTWRITE, false);
 }
 
 BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status)
 {
-    CRegistry registry;
+    RegistryKey key;
     Handle found;
-    if (!status || !ServiceFor(service, SERVICE_QUERY_STATUS, registry, found))
+    if (!status || !ServiceFor(service, SERVICE_QUERY_STATUS, key, found))
         return false;
     *status = {};
-    status->dwServiceType = static_cast<DWORD>(registry.ReadNumber("Type"));
-    status->dwCurrentState = registry.ValueExists(StateValue) ? static_cast<DWORD>(registry.ReadNumber(StateValue)) : SERVICE_STOPPED;
-    status->dwWaitHint = static_cast<DWORD>(registry.ReadNumber(WaitHintValue));
+    status->dwServiceType = key.Number("Type");
+    status->dwCurrentState = key.HasValue(StateValue) ? key.Number(StateValue) : SERVICE_STOPPED;
+    status->dwWaitHint = key.Number(WaitHintValue);
     return true;
 }
 
 BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status)
 {
-    CRegistry registry;
+    RegistryKey key;
     Handle found;
     if (control != SERVICE_CONTROL_STOP)
         return Fail(ERROR_INVALID_PARAMETER, false);
-    if (!ServiceFor(service, SERVICE_STOP, registry, found))
+    if (!ServiceFor(service, SERVICE_STOP, key, found))
         return false;
-    if (registry.ReadNumber(StateValue) != SERVICE_RUNNING)
+    if (key.Number(StateValue) != SERVICE_RUNNING)
         return Fail(ERROR_SERVICE_NOT_ACTIVE, false);
     // A service marked as refusing to stop stays in stop-pending for ever.
-    const DWORD next = registry.ReadNumber(RefusesStopValue) ? SERVICE_STOP_PENDING : SERVICE_STOPPED;
-    if (!registry.WriteNumber(StateValue, static_cast<std::int32_t>(next)))
+    const DWORD next = key.Number(RefusesStopValue) ? SERVICE_STOP_PENDING : SERVICE_STOPPED;
+    if (!key.SetNumber(StateValue, next))
         return Fail(ERROR_CANTWRITE, false);
     return !status || QueryServiceStatus(service, status);
 }
@@ -261,16 +257,16 @@ BOOL UnlockServiceDatabase(SC_LOCK lock)
 
 BOOL SetServiceObjectSecurity(SC_HANDLE service, DWORD information, const SECURITY_DESCRIPTOR* descriptor)
 {
-    CRegistry registry;
+    RegistryKey key;
     Handle found;
     if (!descriptor || information != DACL_SECURITY_INFORMATION)
         return Fail(ERROR_INVALID_PARAMETER, false);
-    if (!ServiceFor(service, SERVICE_WRITE_DAC, registry, found))
+    if (!ServiceFor(service, SERVICE_WRITE_DAC, key, found))
         return false;
     std::uint8_t bytes[SecuritySize];
     WriteLe32(bytes + UsersAccessOffset, descriptor->usersAccess);
     WriteLe32(bytes + AdministratorsAccessOffset, descriptor->administratorsAccess);
-    return registry.WriteBytes(SecurityValue, bytes, sizeof bytes) || Fail(ERROR_CANTWRITE, false);
+    return key.SetBytes(SecurityValue, bytes, sizeof bytes) || Fail(ERROR_CANTWRITE, false);
 }
 
 BOOL CloseServiceHandle(SC_HANDLE handle)
@@ -281,21 +277,21 @@ BOOL CloseServiceHandle(SC_HANDLE handle)
 
 bool SetServiceState(const char* name, DWORD state)
 {
-    CRegistry registry;
-    return name && OpenServiceKey(registry, name) && registry.WriteNumber(StateValue, static_cast<std::int32_t>(state));
+    return name && OpenServiceKey(name).SetNumber(StateValue, state);
 }
 
 bool InstallHostService(const char* name, const char* displayName)
 {
-    CRegistry registry;
     if (!name || !*name)
         return false;
-    return OpenServiceKey(registry, name)
-        || WriteNewService(registry, name, {displayName, "", "", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL});
+    return OpenServiceKey(name).IsOpen()
+        || WriteNewService(name, {displayName, "", "", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL});
 }
 
 bool RemoveHostService(const char* name)
 {
-    CRegistry registry;
-    return !name || !OpenServiceKey(registry, name) || DeleteServiceKey(registry, name);
+    if (!name)
+        return true;
+    RegistryKey key = OpenServiceKey(name);
+    return !key.IsOpen() || DeleteServiceKey(key, name);
 }

@@ -1,6 +1,6 @@
 #include "platform/SetupApi.h"
 
-#include "adapter/AdapterKeys.h"
+#include "platform/HostAdapterKeys.h"
 #include "platform/HostIpTable.h"
 #include "platform/LineSocket.h"
 #include "platform/MachineRoot.h"
@@ -36,7 +36,7 @@ Result Fail(LONG error, Result result)
 
 bool IsLoaded(const std::string& adapterKey, const std::vector<hostip::AdapterEntry>& loaded)
 {
-    const std::string name = AdapterKeys::AdapterName(adapterKey);
+    const std::string name = HostAdapterKeys::AdapterName(adapterKey);
     return !name.empty() && std::any_of(loaded.begin(), loaded.end(), [&](const hostip::AdapterEntry& entry) {
                return strcasecmp(entry.name.c_str(), name.c_str()) == 0;
            });
@@ -46,7 +46,7 @@ std::vector<DeviceInfoSet::Device> NetworkDevices(bool presentOnly)
 {
     const std::vector<hostip::AdapterEntry> loaded = hostip::ReadAdapters();
     std::vector<DeviceInfoSet::Device> devices;
-    for (const std::string& key : AdapterKeys::List())
+    for (const std::string& key : HostAdapterKeys::List())
         if (!presentOnly || IsLoaded(key, loaded))
             devices.push_back({key, std::nullopt});
     return devices;
@@ -64,7 +64,7 @@ DeviceInfoSet::Device* DeviceOf(HDEVINFO devices, const SP_DEVINFO_DATA* device)
 std::string HardwareIds(const std::string& adapterKey)
 {
     std::string id;
-    if (!AdapterKeys::ReadMatchingDeviceId(adapterKey, id) || id.empty())
+    if (!HostAdapterKeys::ReadMatchingDeviceId(adapterKey, id) || id.empty())
         return {};
     return id + RevisionSuffix + '\0' + id + '\0' + '\0';
 }

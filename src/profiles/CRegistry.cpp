@@ -1,7 +1,7 @@
 #include "profiles/CRegistry.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/RegistryTransaction.h"
+#include "platform/RegistryKey.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,40 +27,6 @@ std::int32_t NumberFromBytes(const std::vector<BYTE>& data)
     BYTE bytes[4] = {};
     std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 4), bytes);
     return static_cast<std::int32_t>(ReadLe32(bytes));
-}
-
-// One open key on the way down a tree being deleted: its subkeys are visited
-// from index left - 1 down to 0, their names read into a buffer one longer than
-// the longest.
-struct DeleteLevel {
-    HKEY key;
-    std::string name; // below the level above
-    DWORD left = 0;
-    std::vector<char> buffer;
-};
-
-DeleteLevel OpenLevel(HKEY key, std::string name)
-{
-    DeleteLevel level{key, std::move(name), 0, {}};
-    DWORD longest = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &level.left, &longest, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
-    level.buffer.resize(longest + 1);
-    return level;
-}
-
-// The name of the next subkey to visit; false when none is left.
-bool NextSubkey(DeleteLevel& level, std::string& name)
-{
-    while (level.left > 0) {
-        DWORD length = static_cast<DWORD>(level.buffer.size());
-        if (RegEnumKeyExA(level.key, --level.left, level.buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
-            == ERROR_SUCCESS) {
-            name.assign(level.buffer.data(), length);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -141,41 +107,11 @@ bool CRegistry::KeyExists(const std::string& path)
     return true;
 }
 
-// One write group: the tree goes at one commit, and a crash part way leaves it whole.
+// The tree goes as one write group: a crash part way leaves it whole.
 bool CRegistry::DeleteKey(const std::string& path)
 {
     const Target target = Locate(path);
-    RegistryTransaction group;
-    const bool deleted = DeleteTree(target.base, target.below);
-    return group.Commit() && deleted;
-}
-
-// Deletes the subkeys from the highest index down, so deleting does not shift
-// the indices still to visit, then the key itself. The descent keeps one open
-// key per level on a list of its own rather than on the call stack, so a tree
-// of any depth can be deleted.
-bool CRegistry::DeleteTree(HKEY base, const std::string& path)
-{
-    std::vector<DeleteLevel> levels;
-    if (HKEY key = nullptr; RegOpenKeyExA(base, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS)
-        levels.push_back(OpenLevel(key, path));
-    while (!levels.empty()) {
-        std::string name;
-        if (NextSubkey(levels.back(), name)) {
-            HKEY child = nullptr;
-            if (RegOpenKeyExA(levels.back().key, name.c_str(), 0, KEY_ALL_ACCESS, &child) == ERROR_SUCCESS)
-                levels.push_back(OpenLevel(child, std::move(name)));
-            else
-                RegDeleteKeyA(levels.back().key, name.c_str());
-            continue;
-        }
-        RegCloseKey(levels.back().key);
-        name = std::move(levels.back().name);
-        levels.pop_back();
-        if (!levels.empty())
-            RegDeleteKeyA(levels.back().key, name.c_str());
-    }
-    return RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+    return RegistryKey::DeleteTree(target.base, target.below);
 }
 
 bool CRegistry::DeleteValue(const std::string& name)
@@ -304,18 +240,7 @@ long CRegistry::ReadBytes(const std::string& name, void* buffer, std::uint32_t c
 
 void CRegistry::ListSubkeys(std::vector<std::string>& names)
 {
-    names.clear();
-    DWORD count = 0;
-    DWORD longest = 0;
-    if (!current_ || RegQueryInfoKeyA(current_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return;
-    std::vector<char> buffer(longest + 1);
-    for (DWORD index = 0; index < count; ++index) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        if (RegEnumKeyExA(current_, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-            names.emplace_back(buffer.data(), length);
-    }
+    names = current_ ? SubkeysOf(current_) : std::vector<std::string>();
 }
 
 void CRegistry::ListValues(std::vector<std::string>& names)

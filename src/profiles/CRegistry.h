@@ -67,7 +67,6 @@ private:
     void Adopt(HKEY key, const std::string& path);
     bool Query(const std::string& name, DWORD& type, std::vector<BYTE>& data);
     bool Write(const std::string& name, DWORD type, const void* data, std::size_t size);
-    bool DeleteTree(HKEY base, const std::string& path);
 
     HKEY current_ = nullptr;
     HKEY root_ = HKEY_LOCAL_MACHINE;

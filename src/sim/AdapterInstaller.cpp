@@ -3,9 +3,9 @@
 #include "StringTable.h"
 #include "platform/HostOs.h"
 #include "platform/MachineRoot.h"
+#include "platform/RegistryKey.h"
 #include "platform/RegistryTransaction.h"
 #include "platform/VersionResource.h"
-#include "profiles/CRegistry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,30 +32,29 @@ Layout LayoutOfHost()
 // Opens (creating) one key and writes values into it; remembers any failure.
 class KeyWriter {
 public:
-    KeyWriter(const std::string& path, bool& ok) : ok_(ok)
+    KeyWriter(const std::string& path, bool& ok) : key_(RegistryKey::Create(HKEY_LOCAL_MACHINE, path)), ok_(ok)
     {
-        registry_.SetRoot(HKEY_LOCAL_MACHINE);
-        ok_ = registry_.Open("\\" + path, true) && ok_;
+        ok_ = key_.IsOpen() && ok_;
     }
     KeyWriter& Text(const std::string& name, const std::string& value)
     {
-        ok_ = registry_.WriteText(name, value) && ok_;
+        ok_ = key_.SetText(name, value) && ok_;
         return *this;
     }
-    KeyWriter& Number(const std::string& name, std::int32_t value)
+    KeyWriter& Number(const std::string& name, std::uint32_t value)
     {
-        ok_ = registry_.WriteNumber(name, value) && ok_;
+        ok_ = key_.SetNumber(name, value) && ok_;
         return *this;
     }
     // REG_MULTI_SZ of one string.
     KeyWriter& TextList(const std::string& name, const std::string& item)
     {
-        ok_ = registry_.WriteTextList(name, item + '\0') && ok_;
+        ok_ = key_.SetTextList(name, item + '\0') && ok_;
         return *this;
     }
 
 private:
-    CRegistry registry_;
+    RegistryKey key_;
     bool& ok_;
 };
 
@@ -194,9 +193,7 @@ bool AdapterInstaller::WriteRegistry() const
 void AdapterInstaller::WriteTcpipDefaults(bool& ok) const
 {
     const std::string key = TcpipKey();
-    CRegistry existing;
-    existing.SetRoot(HKEY_LOCAL_MACHINE);
-    if (key.empty() || existing.KeyExists("\\" + key))
+    if (key.empty() || RegistryKey::Exists(HKEY_LOCAL_MACHINE, key))
         return;
     KeyWriter(key, ok).Number("EnableDHCP", 1).TextList("IPAddress", "0.0.0.0").TextList("SubnetMask", "0.0.0.0");
 }

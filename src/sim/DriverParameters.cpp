@@ -1,6 +1,6 @@
 #include "sim/DriverParameters.h"
 
-#include "profiles/CRegistry.h"
+#include "platform/RegistryKey.h"
 #include "sim/Mx10Layouts.h"
 #include "sim/WepKeyCipher.h"
 
@@ -16,46 +16,42 @@ constexpr const char* kKeyLengthValues[] = {"keyLength0", "keyLength1", "keyLeng
 constexpr std::uint32_t kEncryptionAlgWpa = 3;
 
 // A number stored either way; 0 when absent or not a number.
-std::uint32_t Number(CRegistry& key, const std::string& name)
+std::uint32_t Number(const RegistryKey& key, const std::string& name)
 {
-    if (key.ValueKind(name) == CRegistry::KindNumber)
-        return static_cast<std::uint32_t>(key.ReadNumber(name));
-    const std::string text = key.ReadText(name);
+    if (key.TypeOf(name) == REG_DWORD)
+        return key.Number(name);
+    const std::string text = key.Text(name);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return text.empty() || error != std::errc() || end != text.data() + text.size() ? 0 : static_cast<std::uint32_t>(value);
 }
 
-std::optional<std::string> WepKey(CRegistry& key, std::size_t slot, const WepKeyCipher& cipher)
+std::optional<std::string> WepKey(const RegistryKey& key, std::size_t slot, const WepKeyCipher& cipher)
 {
     const std::uint32_t length = Number(key, kKeyLengthValues[slot]);
-    const auto enciphered = WepKeyCipher::BytesOfHex(key.ReadText(kKeyValues[slot]));
+    const auto enciphered = WepKeyCipher::BytesOfHex(key.Text(kKeyValues[slot]));
     if (length == 0 || !enciphered)
         return std::nullopt;
     return cipher.Decipher(*enciphered, length);
 }
 
-bool OpenAdapterKey(CRegistry& key, const std::string& adapterKey)
+RegistryKey OpenAdapterKey(const std::string& adapterKey)
 {
-    key.SetRoot(HKEY_LOCAL_MACHINE);
-    return key.OpenForRead("\\" + adapterKey);
+    return RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, adapterKey);
 }
 
 } // namespace
 
 std::string DriverParameters::CardConfigurationId() const
 {
-    CRegistry key;
-    return OpenAdapterKey(key, adapterKey_) ? key.ReadText("CardCfgId") : std::string();
+    return OpenAdapterKey(adapterKey_).Text("CardCfgId");
 }
 
 std::optional<StationSettings> DriverParameters::Read() const
 {
-    CRegistry key;
-    if (!OpenAdapterKey(key, adapterKey_))
-        return std::nullopt;
+    const RegistryKey key = OpenAdapterKey(adapterKey_);
     StationSettings settings;
-    settings.ssid = key.ReadText("ssid");
+    settings.ssid = key.Text("ssid");
     if (settings.ssid.empty())
         return std::nullopt;
     settings.adHoc = Number(key, "bssType") == kNetworkTypeAdHoc;
@@ -67,7 +63,7 @@ std::optional<StationSettings> DriverParameters::Read() const
     settings.authentication = Number(key, "authType");
     settings.cipher = Number(key, "EncryptionAlg");
     settings.anyWpaCipher = settings.wpa && settings.cipher == kEncryptionAlgWpa;
-    const WepKeyCipher cipher(key.ReadText("CardCfgId"));
+    const WepKeyCipher cipher(key.Text("CardCfgId"));
     for (std::size_t slot = 0; slot < settings.wepKeys.size(); ++slot)
         settings.wepKeys[slot] = WepKey(key, slot, cipher);
     settings.defaultKey = Number(key, "defaultKey");

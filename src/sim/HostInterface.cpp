@@ -1,7 +1,7 @@
 #include "sim/HostInterface.h"
 
+#include "platform/RegistryKey.h"
 #include "platform/RegistryTransaction.h"
-#include "profiles/CRegistry.h"
 
 #include <chrono>
 
@@ -14,12 +14,10 @@ constexpr const char* kNoAddress = "0.0.0.0";
 constexpr std::uint32_t kFirstAdapterIndex = 2;
 
 // The first string of a REG_MULTI_SZ value (or the text of a plain one).
-std::string FirstItem(CRegistry& key, const std::string& name)
+std::string FirstItem(const RegistryKey& key, const std::string& name)
 {
-    std::string list;
-    if (key.ReadTextList(name, list) < 0)
-        return key.ReadText(name);
-    return list.substr(0, list.find('\0'));
+    const std::string text = key.Text(name);
+    return key.TypeOf(name) == REG_MULTI_SZ ? text.substr(0, text.find('\0')) : text;
 }
 
 std::uint32_t SecondsSince1970()
@@ -50,11 +48,10 @@ HostInterface::HostInterface(const AdapterSettings& adapter, std::string adapter
 HostInterface::TcpipSettings HostInterface::ReadTcpipSettings() const
 {
     TcpipSettings settings;
-    CRegistry key;
-    key.SetRoot(HKEY_LOCAL_MACHINE);
-    if (tcpipKey_.empty() || !key.OpenForRead(tcpipKey_))
+    const RegistryKey key = tcpipKey_.empty() ? RegistryKey() : RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, tcpipKey_);
+    if (!key.IsOpen())
         return settings;
-    settings.dhcp = !key.ValueExists("EnableDHCP") || key.ReadNumber("EnableDHCP") != 0;
+    settings.dhcp = !key.HasValue("EnableDHCP") || key.Number("EnableDHCP") != 0;
     settings.address = FirstItem(key, "IPAddress");
     settings.netmask = FirstItem(key, "SubnetMask");
     settings.gateway = FirstItem(key, "DefaultGateway");
@@ -117,17 +114,14 @@ void HostInterface::TakeLease(hostip::AdapterEntry& entry, const DhcpServer::Lea
 // As the host's DHCP client records a lease.
 void HostInterface::WriteLeaseIntoTcpipKey(const DhcpServer::Lease& lease) const
 {
-    CRegistry key;
-    key.SetRoot(HKEY_LOCAL_MACHINE);
-    if (!key.Open(tcpipKey_, true))
-        return;
-    key.WriteText("DhcpIPAddress", DottedText(lease.address));
-    key.WriteText("DhcpSubnetMask", DottedText(lease.netmask));
+    RegistryKey key = RegistryKey::Create(HKEY_LOCAL_MACHINE, tcpipKey_);
+    key.SetText("DhcpIPAddress", DottedText(lease.address));
+    key.SetText("DhcpSubnetMask", DottedText(lease.netmask));
     if (lease.gateway)
-        key.WriteTextList("DhcpDefaultGateway", DottedText(lease.gateway) + '\0');
+        key.SetTextList("DhcpDefaultGateway", DottedText(lease.gateway) + '\0');
     else
         key.DeleteValue("DhcpDefaultGateway");
-    key.WriteText("DhcpNameServer", NameServers(lease.dns));
+    key.SetText("DhcpNameServer", NameServers(lease.dns));
 }
 
 } // namespace sim

@@ -1,9 +1,8 @@
 #include "ui/CTrelvoUTLDlg.h"
 
 #include "adapter/LinkSnapshot.h"
-#include "adapter/NICModelTable.h"
 #include "adapter/ZeroConfigControl.h"
-#include "models/CNICMX10.h"
+#include "models/Models.h"
 #include "platform/Clock.h"
 #include "platform/HostOs.h"
 #include "ui/CDlgStatusBar.h"
@@ -107,9 +106,7 @@ void CTrelvoUTLDlg::OnInitDialog()
     rescanOnActivation_ = 1;
     ShowHelpPane(false);
     CreateTrayMenu();
-    const std::string hardwareId = LoadString(IDS_MX10_HARDWARE_ID);
-    if (NICModelTable::FindModel(hardwareId) < 0)
-        NICModelTable::RegisterModel(hardwareId, CNICMX10::ModelCode);
+    RegisterModels();
     adapters_.SetAdaptersProfilePolicy(0);
     adapters_.Attach(this);
     trayIcon_.Create(this, [this](int mouseMessage) { OnTrayNotification(mouseMessage); });

@@ -7,11 +7,11 @@
 
 #include "adapter/AdapterKeys.h"
 #include "adapter/CNICList.h"
+#include "models/Models.h"
 #include "models/Mx10Records.h"
 #include "platform/NdisOids.h"
 #include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
-#include "StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@ class CNICListTest : public ::testing::Test {
 protected:
     CNICListTest()
     {
+        RegisterModels();
         driver.Answer(mx10::OID_CONFIGURATION, Mx10ConfigurationReply(6));
         driver.Answer(OID_802_3_CURRENT_ADDRESS, {0, 1, 2, 3, 4, 5});
         driver.Answer(mx10::OID_COUNTRY, {0x53, 0x55, 0, 0});

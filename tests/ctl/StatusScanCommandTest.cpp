@@ -60,7 +60,7 @@ TEST_F(StatusScanCommandTest, StatusShowsTheAdapterAndItsLink)
     EXPECT_EQ(0, status.code) << status.err;
     EXPECT_EQ("Adapter key:     " + AdapterKey + "\n"
               "  Adapter name:  {7A3C5E21-94B0-4D6F-8E12-3B5D9C0A4F68}\n"
-              "  Model:         6\n"
+              "  Model:         6 (MX-10)\n"
               "  Present:       yes\n"
               "  MAC address:   02:52:58:34:30:0A\n"
               "  Regional domain: United States\n"

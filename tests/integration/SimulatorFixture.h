@@ -8,8 +8,10 @@
 
 #include "adapter/CNICList.h"
 #include "models/CNICMX10.h"
+#include "models/Models.h"
 #include "platform/VirtualClock.h"
 #include "StringTable.h"
+#include "sim/ControlClient.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,7 @@ protected:
     // Registers the MX-10 and attaches the list, as the window does at start-up.
     void AttachList()
     {
-        NICModelTable::RegisterModel(LoadString(IDS_MX10_HARDWARE_ID), CNICMX10::ModelCode);
+        RegisterModels();
         ASSERT_TRUE(list.Attach(&owner));
         ASSERT_EQ(1, list.Count());
     }

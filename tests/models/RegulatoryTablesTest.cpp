@@ -1,5 +1,5 @@
-// Channel lists from the regulatory tables, channel and frequency
-// conversions, and country names.
+// Channel lists from the regulatory tables, frequencies of channels, and
+// country names.
 #include "models/RegulatoryTables.h"
 #include "sim/CountryDomains.h"
 
@@ -122,18 +122,6 @@ TEST(RegulatoryTablesTest, EveryCountryHasItsDomainAndEveryDomainIsKnown)
     }
     EXPECT_EQ(CountryCodeFromText("DB"), CountryTable().front().country);
     EXPECT_EQ(CountryCodeFromText("VN"), CountryTable().back().country);
-}
-
-TEST(RegulatoryTablesTest, FrequencyToChannel)
-{
-    const std::pair<std::uint32_t, int> cases[] = {
-        {2412000, 1},   {2417999, 2},   {2484000, 14},  {2483000, 14}, // (2483 - 2412) / 5 + 1 = 15, capped
-        {2411999, 0},   {2485000, 0},   {5180000, 36},  {5000000, 0},   {5999000, 199},
-        {6000000, 199}, {6001000, 0},   {4920000, 240}, {4910000, 238}, {4995000, 255},
-        {4996000, 0},   {4909000, 0},   {3000000, 0},   {0, 0},
-    };
-    for (const auto& [frequency, channel] : cases)
-        EXPECT_EQ(channel, FrequencyToChannel(frequency)) << frequency;
 }
 
 TEST(RegulatoryTablesTest, ChannelToFrequencyByMode)

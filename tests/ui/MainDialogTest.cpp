@@ -14,6 +14,7 @@
 #include "adapter/Notification.h"
 #include "adapter/ZeroConfigControl.h"
 #include "models/CNICMX10.h"
+#include "platform/ServiceManager.h"
 #include "platform/VirtualClock.h"
 #include "ui/CDlgStatusBar.h"
 #include "ui/CIconProgress.h"
@@ -322,7 +323,7 @@ private slots:
         QVERIFY(form.match(QString::fromStdString(id)).hasMatch());
         const int index = NICModelTable::FindModel(id);
         QVERIFY(index >= 0);
-        QCOMPARE(NICModelTable::Records()[index].modelCode, CNICMX10::ModelCode);
+        QCOMPARE(NICModelTable::Records()[index].modelCode, 6); // MX-10
     }
 
     // The offscreen desktop has no notification area: the icon is shown all

@@ -46,6 +46,9 @@ public:
     {
         return percent > 70 ? 0 : percent > 35 ? 1 : percent > 17 ? 2 : percent > 8 ? 3 : 4;
     }
+    // The Super AG features switched on with compression ("abolt") for a
+    // configuration version of 6 or above.
+    static std::int32_t SuperAgFeatures(std::uint32_t configurationVersion);
     // Numbers in the driver's parameters are decimal text except on NT 4.0.
     static bool NumbersAsText();
 

@@ -108,7 +108,7 @@ std::vector<std::uint8_t> CNICMX10::ConfigurationBlock(const CNICProfile& profil
     const std::uint32_t modes = adHoc && desired == 0 && startMode == 0x10 ? 0x10u : desired ? desired : supportedModes;
     Put32(b, cb::NetBand, WirelessModes::ModesToNetBand(modes));
     if (configurationVersion_ >= 6) {
-        Put32(b, cb::SuperAG, profile.Compression ? (configurationVersion_ == 6 ? 191 : 255) : 0);
+        Put32(b, cb::SuperAG, profile.Compression ? SuperAgFeatures(configurationVersion_) : 0);
         const std::uint32_t low = profile.TXPower & 0x0F;
         const std::uint32_t high = profile.TXPower >> 4;
         Put32(b, cb::TransmitPower, PowerLevel2GHz[low > 6 ? 0 : low]);

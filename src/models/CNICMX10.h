@@ -15,6 +15,9 @@ class CNICMX10 : public CNIC {
 public:
     static constexpr int ModelCode = 6;
     static constexpr const char* InstallerKey = "\\SOFTWARE\\TRELVO\\RX40";
+    // The driver's network types ("bssType" and the configuration block).
+    static constexpr std::int32_t NetworkTypeInfrastructure = 1;
+    static constexpr std::int32_t NetworkTypeAdHoc = 2;
 
     CNICMX10();
 

@@ -45,7 +45,7 @@ std::uint32_t CipherCode(std::int32_t encryptionStatus)
 
 void CNICMX10::PutWepKeys(std::uint8_t* block, const CNICProfile& profile) const
 {
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> CNICMX10::ConfigurationBlock(const CNICProfile& profil
     std::copy_n(profile.SSID.begin(), nameLength, b + cb::NetworkName);
     Put32(b, cb::NetworkNameLength, static_cast<std::uint32_t>(nameLength));
     const bool adHoc = profile.NetworkMode == CNICProfile::kAdHoc;
-    Put32(b, cb::NetworkType, adHoc ? 2 : 1);
+    Put32(b, cb::NetworkType, adHoc ? NetworkTypeAdHoc : NetworkTypeInfrastructure);
     Put32(b, cb::PowerMode, static_cast<std::uint32_t>(profile.PowerMode));
     Put32(b, cb::Preamble, profile.Preamble);
     Put32(b, cb::AlwaysTwo, 2);

@@ -21,9 +21,6 @@
 
 namespace {
 
-// "bssType" values.
-constexpr std::int32_t kBssInfrastructure = 1;
-constexpr std::int32_t kBssAdHoc = 2;
 // The profile's Preamble when the driver keeps no short-preamble choice.
 constexpr std::uint8_t kPreambleUnknown = 2;
 // "authType" values.
@@ -49,9 +46,10 @@ constexpr const char* kPrivacyValue = "privacyInvoked";
 constexpr const char* kDefaultKeyValue = "defaultKey";
 
 constexpr std::array<std::uint8_t, 5> PowerOfLevel = {100, 50, 25, 12, 6};
-const char* const KeyValues[] = {"key0", "key1", "key2", "key3", "uniqKey"};
-const char* const KeyLengthValues[] = {"keyLength0", "keyLength1", "keyLength2", "keyLength3", "uniqKeyLength"};
-constexpr int KeyEntries = 5;
+// The driver's enciphered keys and their lengths, by key entry of the profile.
+constexpr std::array<const char*, CNICProfilePrivacy::kKeyCount> KeyValues = {"key0", "key1", "key2", "key3", "uniqKey"};
+constexpr std::array<const char*, CNICProfilePrivacy::kKeyCount> KeyLengthValues = {
+    "keyLength0", "keyLength1", "keyLength2", "keyLength3", "uniqKeyLength"};
 constexpr const char* ProfileKeysSubkey = "ProfileKeys";
 
 // What PrepareProfile does with a parameter: leave it as it is, delete it,
@@ -117,10 +115,10 @@ const DriverParameter kRadioParameters[] = {
      std::nullopt},
     {"bssType", false,
      [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
-         return profile.NetworkMode ? kBssInfrastructure : kBssAdHoc;
+         return profile.NetworkMode ? CNICMX10::NetworkTypeInfrastructure : CNICMX10::NetworkTypeAdHoc;
      },
      [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
-         profile.NetworkMode = value.number == kBssAdHoc ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
+         profile.NetworkMode = value.number == CNICMX10::NetworkTypeAdHoc ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
      },
      std::nullopt},
     {"NetBand", false,
@@ -276,7 +274,7 @@ void ReadKeyTexts(const std::string& path, CNICProfile& profile)
     keys.SetNumbersAsText(CNICMX10::NumbersAsText());
     if (!keys.OpenForRead(path))
         return;
-    for (int k = 0; k < KeyEntries; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         const std::string key = CNICProfilePrivacy::KeyValueName(k);
         const std::string type = CNICProfilePrivacy::KeyTypeValueName(k);
         if (!keys.ValueExists(key) || !keys.ValueExists(type))
@@ -341,12 +339,12 @@ bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile
     for (const char* stale : {kPrivacyValue, kDefaultKeyValue, CNICProfilePrivacy::kPassphraseValue})
         adapter.DeleteValue(stale);
     adapter.WriteNumber(kPrivacyValue, WithPrivacy(profile) ? 1 : 0);
-    for (int k = 0; k < KeyEntries; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         const bool defined = profile.GetKeyText(k, keyType, text);
-        adapter.WriteText(KeyValues[k], defined ? ProtectWithKey(cardConfigurationId_, text, keyType == kKeyTypeHex) : "");
-        adapter.WriteNumber(KeyLengthValues[k], defined ? PlainKeyLength(keyType, text) : 0);
+        adapter.WriteText(KeyValues[static_cast<std::size_t>(k)], defined ? ProtectWithKey(cardConfigurationId_, text, keyType == kKeyTypeHex) : "");
+        adapter.WriteNumber(KeyLengthValues[static_cast<std::size_t>(k)], defined ? PlainKeyLength(keyType, text) : 0);
     }
     adapter.WriteNumber(kDefaultKeyValue, profile.GetDefaultKeyIndex());
     std::string passphrase;
@@ -361,7 +359,7 @@ bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile
     keys.SetNumbersAsText(NumbersAsText());
     if (!keys.Open(ProfileKeysPath(adapter), true))
         return false;
-    for (int k = 0; k < KeyEntries; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))

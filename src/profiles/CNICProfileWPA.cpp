@@ -47,6 +47,8 @@ struct CNICProfileWPA::StoredValue {
     const char* name;
     ValueKind kind;
     std::variant<std::monostate, std::int32_t CNICProfileWPA::*, std::string CNICProfileWPA::*> member;
+    // What Reset gives a number; texts become empty.
+    std::int32_t byDefault;
     // The key methods that write it; kEveryMethod for the values every save writes.
     unsigned methods;
     Condition condition;
@@ -60,21 +62,23 @@ std::span<const CNICProfileWPA::StoredValue> CNICProfileWPA::StoredValues()
 {
     using C = CNICProfileWPA;
     static const StoredValue values[] = {
-        {kKeyMethodValue, ValueKind::KeyMethod, &C::wpaType_, kEveryMethod, Condition::None, false},
-        {"IsWPAEnabled", ValueKind::Flag, &C::IsWPAEnabled, kEveryMethod, Condition::None, false},
-        {"Is8021XEnabled", ValueKind::Flag, &C::Is8021XEnabled, kEveryMethod, Condition::None, false},
-        {"WPAUseUniqueKey", ValueKind::Flag, &C::WPAUseUniqueKey, kEveryMethod, Condition::None, true},
-        {"WPAEncryptionStatus", ValueKind::Number, &C::wpaEncryptionStatus_, kEveryMethod, Condition::None, true},
-        {"WPAAuthenticationMode", ValueKind::Number, &C::wpaAuthenticationMode_, kEveryMethod, Condition::None, true},
-        {"Certificate Name", ValueKind::Text, &C::CertificateName, Method(kWpaTypeTls), Condition::None, true},
-        {"CA Name", ValueKind::Text, &C::CAName, kServerCertificate, Condition::None, true},
-        {"Domain Name", ValueKind::Text, &C::DomainName, kServerCertificate, Condition::None, true},
-        {"Login Name", ValueKind::Text, &C::LoginName, kServerCertificate, Condition::None, true},
-        {"User Name", ValueKind::Text, &C::UserName, kUserAndPassword, Condition::None, true},
-        {"WPAPassword", ValueKind::Secret, &C::WPAPassword, kUserAndPassword, Condition::None, true},
-        {"WPAVerifyCertAuth", ValueKind::Flag, &C::WPAVerifyCertAuth, kServerCertificate, Condition::None, true},
-        {"WPAPSKPassphrase", ValueKind::Secret, &C::pskPassphrase_, Method(kWpaTypePsk), Condition::WpaEnabled, true},
-        {kUniqueKeyValue, ValueKind::UniqueKey, std::monostate(), Method(kWpaTypePsk), Condition::UniqueKeyWithoutWpa,
+        {kKeyMethodValue, ValueKind::KeyMethod, &C::wpaType_, kWpaTypeNone, kEveryMethod, Condition::None, false},
+        {"IsWPAEnabled", ValueKind::Flag, &C::IsWPAEnabled, 0, kEveryMethod, Condition::None, false},
+        {"Is8021XEnabled", ValueKind::Flag, &C::Is8021XEnabled, 0, kEveryMethod, Condition::None, false},
+        {"WPAUseUniqueKey", ValueKind::Flag, &C::WPAUseUniqueKey, 0, kEveryMethod, Condition::None, true},
+        {"WPAEncryptionStatus", ValueKind::Number, &C::wpaEncryptionStatus_, kEncryptionKeyAbsent, kEveryMethod,
+         Condition::None, true},
+        {"WPAAuthenticationMode", ValueKind::Number, &C::wpaAuthenticationMode_, kAuthWpaNone, kEveryMethod,
+         Condition::None, true},
+        {"Certificate Name", ValueKind::Text, &C::CertificateName, 0, Method(kWpaTypeTls), Condition::None, true},
+        {"CA Name", ValueKind::Text, &C::CAName, 0, kServerCertificate, Condition::None, true},
+        {"Domain Name", ValueKind::Text, &C::DomainName, 0, kServerCertificate, Condition::None, true},
+        {"Login Name", ValueKind::Text, &C::LoginName, 0, kServerCertificate, Condition::None, true},
+        {"User Name", ValueKind::Text, &C::UserName, 0, kUserAndPassword, Condition::None, true},
+        {"WPAPassword", ValueKind::Secret, &C::WPAPassword, 0, kUserAndPassword, Condition::None, true},
+        {"WPAVerifyCertAuth", ValueKind::Flag, &C::WPAVerifyCertAuth, 1, kServerCertificate, Condition::None, true},
+        {"WPAPSKPassphrase", ValueKind::Secret, &C::pskPassphrase_, 0, Method(kWpaTypePsk), Condition::WpaEnabled, true},
+        {kUniqueKeyValue, ValueKind::UniqueKey, std::monostate(), 0, Method(kWpaTypePsk), Condition::UniqueKeyWithoutWpa,
          true},
     };
     return values;
@@ -95,16 +99,14 @@ void CNICProfileWPA::Reset()
 {
     ResetKeys();
     pskIsHex_ = 0;
-    IsWPAEnabled = 0;
-    Is8021XEnabled = 0;
-    wpaEncryptionStatus_ = kEncryptionKeyAbsent;
     pskLength_ = 0;
-    wpaType_ = kWpaTypeNone;
-    for (std::string* text : {&UserName, &WPAPassword, &CertificateName, &CAName, &DomainName, &LoginName, &pskPassphrase_})
-        text->clear();
-    WPAUseUniqueKey = 0;
-    wpaAuthenticationMode_ = kAuthWpaNone;
-    WPAVerifyCertAuth = 1;
+    for (const StoredValue& value : StoredValues())
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::int32_t CNICProfileWPA::*member) { this->*member = value.byDefault; },
+                       [&](std::string CNICProfileWPA::*member) { (this->*member).clear(); },
+                   },
+                   value.member);
 }
 
 void CNICProfileWPA::ResetKeys()

@@ -97,84 +97,91 @@ ParameterWrite WriteShortPreamble(const CNICProfile& profile, const ParameterCon
 
 ParameterWrite WriteSuperAgSwitch(const CNICProfile& profile, const ParameterContext&) { return profile.Compression; }
 
+using Profile = CNICProfile;
+using Context = ParameterContext;
+using Value = ParameterValue;
+
+constexpr std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+constexpr std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
 // In the order they are written and read.
 const DriverParameter kRadioParameters[] = {
     {"abolt", false,
-     [](const CNICProfile&, const ParameterContext& context) -> ParameterWrite {
+     [](const Profile&, const Context& context) -> ParameterWrite {
          if (context.configurationVersion < kPercentPowerVersion)
              return Unchanged();
          return CNICMX10::SuperAgFeatures(context.configurationVersion);
      },
      nullptr, std::nullopt},
     {"ConfigurationName", true,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite { return profile.ProfileName; },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.ProfileName = value.text; },
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.ProfileName; },
+     [](Profile& profile, const Value& value, const Context&) { profile.ProfileName = value.text; },
      std::nullopt},
-    {"ssid", true, [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite { return profile.SSID; },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.SSID = value.text; },
+    {"ssid", true, [](const Profile& profile, const Context&) -> ParameterWrite { return profile.SSID; },
+     [](Profile& profile, const Value& value, const Context&) { profile.SSID = value.text; },
      std::nullopt},
     {"bssType", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
+     [](const Profile& profile, const Context&) -> ParameterWrite {
          return profile.NetworkMode ? CNICMX10::NetworkTypeInfrastructure : CNICMX10::NetworkTypeAdHoc;
      },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
+     [](Profile& profile, const Value& value, const Context&) {
          profile.NetworkMode = value.number == CNICMX10::NetworkTypeAdHoc ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
      },
      std::nullopt},
     {"NetBand", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
-         return static_cast<std::int32_t>(WirelessModes::ModesToNetBand(static_cast<std::uint32_t>(profile.NetworkTypesDesired)));
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         return Signed(WirelessModes::ModesToNetBand(Unsigned(profile.NetworkTypesDesired)));
      },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
-         profile.NetworkTypesDesired = static_cast<std::int32_t>(WirelessModes::NetBandToModes(static_cast<std::uint32_t>(value.number)));
+     [](Profile& profile, const Value& value, const Context&) {
+         profile.NetworkTypesDesired = Signed(WirelessModes::NetBandToModes(Unsigned(value.number)));
      },
      std::nullopt},
     {"AdHocBand", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
-         return static_cast<std::int32_t>(WirelessModes::AdHocBandOf(static_cast<std::uint32_t>(profile.StartAdhocNetworkType)));
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         return Signed(WirelessModes::AdHocBandOf(Unsigned(profile.StartAdhocNetworkType)));
      },
      // An unknown band code leaves the profile's.
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
-         const std::uint32_t mode = WirelessModes::ModeOfAdHocBand(static_cast<std::uint32_t>(value.number));
+     [](Profile& profile, const Value& value, const Context&) {
+         const std::uint32_t mode = WirelessModes::ModeOfAdHocBand(Unsigned(value.number));
          if (IsAdHoc(profile) && mode != 0)
-             profile.StartAdhocNetworkType = static_cast<std::int32_t>(mode);
+             profile.StartAdhocNetworkType = Signed(mode);
      },
      std::nullopt},
     {"AdHocChannel", false,
-     [](const CNICProfile& profile, const ParameterContext& context) -> ParameterWrite {
+     [](const Profile& profile, const Context& context) -> ParameterWrite {
          if (!IsAdHoc(profile))
              return Deleted();
-         return static_cast<std::int32_t>(context.adHocChannelMHz);
+         return Signed(context.adHocChannelMHz);
      },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
+     [](Profile& profile, const Value& value, const Context&) {
          if (IsAdHoc(profile) && value.number != 0)
-             profile.DSChannel = FrequencyToChannel(static_cast<std::uint32_t>(value.number) * 1000);
+             profile.DSChannel = FrequencyToChannel(Unsigned(value.number) * 1000);
      },
      std::nullopt},
     {"sleepMode", false, WriteSleepMode,
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.PowerMode = SleepMode(value.number); },
+     [](Profile& profile, const Value& value, const Context&) { profile.PowerMode = SleepMode(value.number); },
      std::nullopt},
     {"FragThreshold", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite { return profile.FragmentThreshold; },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.FragmentThreshold = value.number; },
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.FragmentThreshold; },
+     [](Profile& profile, const Value& value, const Context&) { profile.FragmentThreshold = value.number; },
      std::nullopt},
     {"RTSThreshold", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite { return profile.RTSThreshold; },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.RTSThreshold = value.number; },
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.RTSThreshold; },
+     [](Profile& profile, const Value& value, const Context&) { profile.RTSThreshold = value.number; },
      std::nullopt},
     {"shortPreamble", false, WriteShortPreamble,
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) {
+     [](Profile& profile, const Value& value, const Context&) {
          profile.Preamble = value.number == 0 || value.number == 1 ? static_cast<std::uint8_t>(value.number) : kPreambleUnknown;
      },
      kPreambleUnknown},
     {"tpc", false,
-     [](const CNICProfile& profile, const ParameterContext& context) -> ParameterWrite {
+     [](const Profile& profile, const Context& context) -> ParameterWrite {
          if (context.configurationVersion >= kPercentPowerVersion)
-             return profile.TXPower;
-         return static_cast<std::int32_t>(CNICMX10::TransmitPowerLevel(profile.TXPower));
+             return std::int32_t{profile.TXPower};
+         return Signed(CNICMX10::TransmitPowerLevel(profile.TXPower));
      },
      // Below the percent version, levels that are not known leave the profile's power.
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext& context) {
+     [](Profile& profile, const Value& value, const Context& context) {
          if (context.configurationVersion >= kPercentPowerVersion)
              profile.TXPower = static_cast<std::uint8_t>(value.number);
          else if (value.number >= 0 && value.number < static_cast<std::int32_t>(PowerOfLevel.size()))
@@ -182,12 +189,12 @@ const DriverParameter kRadioParameters[] = {
      },
      std::nullopt},
     {"OutDoorEnable", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
+     [](const Profile& profile, const Context&) -> ParameterWrite {
          if (profile.OutDoorEnable == CNICProfile::kOutdoorUnset)
              return Deleted();
          return profile.OutDoorEnable;
      },
-     [](CNICProfile& profile, const ParameterValue& value, const ParameterContext&) { profile.OutDoorEnable = value.number; },
+     [](Profile& profile, const Value& value, const Context&) { profile.OutDoorEnable = value.number; },
      std::nullopt},
 };
 
@@ -197,17 +204,17 @@ bool WithPrivacy(const CNICProfile& profile) { return profile.UsePrivacy || With
 // Written after the keys; never read back.
 const DriverParameter kSecurityParameters[] = {
     {"wpaEnabled", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite { return profile.IsWPAEnabled; }, nullptr,
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.IsWPAEnabled; }, nullptr,
      std::nullopt},
     {"authType", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
+     [](const Profile& profile, const Context&) -> ParameterWrite {
          if (!WithWpa(profile))
              return kAuthTypeNone;
          return profile.GetWpaType() == CNICProfileWPA::kWpaTypePsk ? kAuthTypeWpaPsk : kAuthTypeWpa;
      },
      nullptr, std::nullopt},
     {"EncryptionAlg", false,
-     [](const CNICProfile& profile, const ParameterContext&) -> ParameterWrite {
+     [](const Profile& profile, const Context&) -> ParameterWrite {
          if (!WithPrivacy(profile))
              return kAlgorithmNone;
          return WithWpa(profile) ? kAlgorithmWpa : kAlgorithmWep;

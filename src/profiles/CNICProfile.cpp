@@ -87,7 +87,10 @@ void ResetField(const StoredField& field, CNICProfile& profile)
         return;
     std::visit(Overloaded{
                    [](TextMember) {},
-                   [&](auto member) { profile.*member = static_cast<std::remove_reference_t<decltype(profile.*member)>>(*field.byDefault); },
+                   [&](auto member) {
+                       using Number = std::remove_reference_t<decltype(profile.*member)>;
+                       profile.*member = static_cast<Number>(*field.byDefault);
+                   },
                },
                field.member);
 }

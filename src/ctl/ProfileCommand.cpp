@@ -1,5 +1,6 @@
 // rx40ctl profile list|show|add|delete: an adapter's stored profiles, in the
 // same store the window uses.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <iostream>
@@ -107,121 +108,9 @@ int WithProfiles(const std::string& adapter, bool changesStore, const std::funct
 
 // ---- show ----
 
-using Field = std::pair<std::string, std::string>;
-
-std::string Shown(const std::string& secret, bool showSecrets)
+std::string Shown(const ListedValue& value, bool showSecrets)
 {
-    return showSecrets || secret.empty() ? secret : kHiddenSecret;
-}
-
-// A key's bytes as hexadecimal digits, however it was entered.
-std::string HexKey(std::int32_t keyType, std::string text)
-{
-    if (keyType != kKeyTypeHex)
-        BytesToHex(text);
-    return text;
-}
-
-void AddProfileFields(const CNICProfile& profile, std::vector<Field>& fields)
-{
-    const std::pair<const char*, std::int32_t> numbers[] = {
-        {"DirectLink", profile.DirectLink},
-        {"Compression ", profile.Compression},
-        {"Contentination", profile.Contentination},
-        {"PiggyBack", profile.PiggyBack},
-        {"NICType", profile.NICType},
-        {"IsChecked", profile.IsChecked},
-    };
-    for (const auto& [name, value] : numbers)
-        fields.emplace_back(name, std::to_string(value));
-    fields.emplace_back("ProfileName", profile.ProfileName);
-    fields.emplace_back("SSID", profile.SSID);
-    const std::pair<const char*, std::int32_t> radio[] = {
-        {"NetworkMode", profile.NetworkMode},
-        {"NetworkTypesDesired", profile.NetworkTypesDesired},
-        {"StartAdhocNetworkType", profile.StartAdhocNetworkType},
-        {"DSChannel", profile.DSChannel},
-        {"TXRate", profile.TXRate},
-        {"TXPower", profile.TXPower},
-        {"PowerMode", profile.PowerMode},
-        {"FragmentThreshold", profile.FragmentThreshold},
-        {"RTSThreshold", profile.RTSThreshold},
-        {"Preamble", profile.Preamble},
-        {"NitroTime", profile.NitroTime},
-        {"OutDoorEnable", profile.OutDoorEnable},
-        {"UsePrivacy", profile.UsePrivacy},
-    };
-    for (const auto& [name, value] : radio)
-        fields.emplace_back(name, std::to_string(value));
-}
-
-void AddWepFields(const CNICProfile& profile, bool showSecrets, std::vector<Field>& fields)
-{
-    fields.emplace_back("AuthenticationMode", std::to_string(profile.GetAuthenticationMode()));
-    fields.emplace_back("DefaultKeyID", std::to_string(profile.GetDefaultKeyIndex()));
-    std::string passphrase;
-    const int keyBits = profile.GetPassphrase(passphrase);
-    fields.emplace_back("PassPhrass", Shown(passphrase, showSecrets));
-    fields.emplace_back("PassPhrassKeyBitSize", std::to_string(keyBits));
-    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
-        std::int32_t keyType = kKeyTypeHex;
-        std::string text;
-        if (!profile.GetKeyText(k, keyType, text))
-            continue;
-        const std::string name = "Key" + std::to_string(k);
-        fields.emplace_back(name, Shown(HexKey(keyType, text), showSecrets));
-        fields.emplace_back(name + "Type", std::to_string(keyType));
-    }
-}
-
-void AddIpFields(const CNICProfile& profile, std::vector<Field>& fields)
-{
-    fields.emplace_back("IPSettingEnabled", std::to_string(profile.Enabled));
-    fields.emplace_back("DHCP", std::to_string(profile.DHCP));
-    for (std::size_t i = 0; i < profile.Addresses.size(); ++i) {
-        fields.emplace_back("IPAddress" + std::to_string(i), FormatDottedAddress(profile.Addresses[i].address));
-        fields.emplace_back("IPMask" + std::to_string(i), FormatDottedAddress(profile.Addresses[i].netmask));
-    }
-    const std::pair<const char*, const std::vector<std::uint32_t>*> lists[] = {
-        {"Geteway", &profile.Gateways},
-        {"DNS", &profile.DnsServers},
-    };
-    for (const auto& [prefix, addresses] : lists)
-        for (std::size_t i = 0; i < addresses->size(); ++i)
-            fields.emplace_back(prefix + std::to_string(i), FormatDottedAddress((*addresses)[i]));
-}
-
-void AddWpaFields(const CNICProfile& profile, bool showSecrets, std::vector<Field>& fields)
-{
-    const std::pair<const char*, std::int32_t> numbers[] = {
-        {"WPAType", profile.GetWpaType()},
-        {"IsWPAEnabled", profile.IsWPAEnabled},
-        {"Is8021XEnabled", profile.Is8021XEnabled},
-        {"WPAUseUniqueKey", profile.WPAUseUniqueKey},
-        {"WPAEncryptionStatus", profile.GetWpaEncryptionStatus()},
-        {"WPAAuthenticationMode", profile.GetWpaAuthenticationMode()},
-    };
-    for (const auto& [name, value] : numbers)
-        fields.emplace_back(name, std::to_string(value));
-    std::string pskPassphrase;
-    profile.GetPskPassphrase(pskPassphrase);
-    std::int32_t keyType = kKeyTypeHex;
-    std::string uniqueKey;
-    if (profile.GetUniqueKeyText(keyType, uniqueKey))
-        uniqueKey = HexKey(keyType, uniqueKey);
-    const std::pair<const char*, std::string> texts[] = {
-        {"User Name", profile.UserName},
-        {"WPAPassword", Shown(profile.WPAPassword, showSecrets)},
-        {"Certificate Name", profile.CertificateName},
-        {"CA Name", profile.CAName},
-        {"Domain Name", profile.DomainName},
-        {"Login Name", profile.LoginName},
-        {"WPAPSKPassphrase", Shown(pskPassphrase, showSecrets)},
-        {"WPAUniqueKey", Shown(uniqueKey, showSecrets)},
-    };
-    for (const auto& [name, value] : texts)
-        fields.emplace_back(name, value);
-    fields.emplace_back("WPAVerifyCertAuth", std::to_string(profile.WPAVerifyCertAuth));
+    return showSecrets || !value.secret || value.text.empty() ? value.text : kHiddenSecret;
 }
 
 // ---- add ----
@@ -255,7 +144,8 @@ bool ApplyWirelessModes(const ParsedArgs& args, CNICProfile& profile, std::strin
 }
 
 // The band an ad-hoc cell starts in: the one given, or else the one the
-// channel lies in among the modes allowed.
+// channel lies in among the modes allowed (none when there is no such band,
+// which the profile's checks then name).
 bool ApplyAdHocBand(const ParsedArgs& args, CNICProfile& profile, std::string& error)
 {
     if (args.Has("--adhoc-band")) {
@@ -265,18 +155,8 @@ bool ApplyAdHocBand(const ParsedArgs& args, CNICProfile& profile, std::string& e
         profile.StartAdhocNetworkType = *code;
         return true;
     }
-    const int channel = profile.DSChannel;
-    if (channel == 0)
-        return true;
-    if (AdHocModeForChannel(channel, 0) == 0) {
-        error = "--channel: " + std::to_string(channel) + " is not a 2.4 GHz (1-14) or 5 GHz (34-165) channel";
-        return false;
-    }
-    profile.StartAdhocNetworkType = AdHocModeForChannel(channel, profile.NetworkTypesDesired);
-    if (profile.StartAdhocNetworkType == 0) {
-        error = "--channel: channel " + std::to_string(channel) + " lies in no band that --modes allows";
-        return false;
-    }
+    if (profile.DSChannel != 0)
+        profile.StartAdhocNetworkType = AdHocModeForChannel(profile.DSChannel, profile.NetworkTypesDesired);
     return true;
 }
 
@@ -350,7 +230,7 @@ bool ApplyWpaPsk(const ParsedArgs& args, CNICProfile& profile, std::string& erro
     profile.SetWpaType(CNICProfileWPA::kWpaTypePsk);
     profile.SetWpaEncryptionStatus(cipher == "aes" ? CNICProfileWPA::kEncryptionAes : CNICProfileWPA::kEncryptionTkip);
     if (!profile.SetPskPassphrase(args.Value("--wpa-psk"))) {
-        error = "--wpa-psk: a passphrase has 8 to 63 characters or 64 hexadecimal digits";
+        error = "--wpa-psk: " + PskPassphraseRefusal(args.Value("--wpa-psk"));
         return false;
     }
     return true;
@@ -397,6 +277,13 @@ bool ApplyIp(const ParsedArgs& args, CNICProfile& profile, std::string& error)
     }
     return ApplyAddressList(args, "--gateway", profile.Gateways, error)
         && ApplyAddressList(args, "--dns", profile.DnsServers, error);
+}
+
+// A message of several lines as one, its lines joined by blanks.
+std::string OnOneLine(std::string message)
+{
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
 }
 
 // The option through which a field of the profile was given.
@@ -461,13 +348,8 @@ int RunShow(const ParsedArgs& args)
         const CNICProfile& profile = manager.GetProfile(index);
         if (const std::optional<std::string> unreadable = UnreadableSecretText(profile))
             return Fail(*unreadable);
-        std::vector<Field> fields;
-        AddProfileFields(profile, fields);
-        AddWepFields(profile, showSecrets, fields);
-        AddIpFields(profile, fields);
-        AddWpaFields(profile, showSecrets, fields);
-        for (const auto& [name, value] : fields)
-            std::cout << name << '=' << value << '\n';
+        for (const ListedValue& value : profile.ListValues())
+            std::cout << value.name << '=' << Shown(value, showSecrets) << '\n';
         return cli::kSuccess;
     });
 }
@@ -483,7 +365,7 @@ int RunAdd(const ParsedArgs& given)
         || !ApplyIp(args, profile, error))
         return Fail(error);
     if (const std::optional<ProfileFault> fault = profile.Verify())
-        return Fail(OptionOf(*fault, args) + ": " + fault->reason);
+        return Fail(OptionOf(*fault, args) + ": " + OnOneLine(fault->reason));
     return WithProfiles(args.Value("--adapter"), true, [&](CNICProfileManager& manager) {
         manager.AddOrReplace(profile, -1);
         return cli::kSuccess;

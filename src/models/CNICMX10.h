@@ -15,6 +15,9 @@ class CRegistry;
 class CNICMX10 : public CNIC {
 public:
     static constexpr const char* InstallerKey = "\\SOFTWARE\\TRELVO\\RX40";
+    // The driver's network types ("bssType" and the configuration block).
+    static constexpr std::int32_t NetworkTypeInfrastructure = 1;
+    static constexpr std::int32_t NetworkTypeAdHoc = 2;
 
     CNICMX10();
     // Adds the MX-10 to the model registry under its hardware id (string 50).
@@ -48,6 +51,9 @@ public:
     {
         return percent > 70 ? 0 : percent > 35 ? 1 : percent > 17 ? 2 : percent > 8 ? 3 : 4;
     }
+    // The Super AG features switched on with compression ("abolt") for a
+    // configuration version of 6 or above.
+    static std::int32_t SuperAgFeatures(std::uint32_t configurationVersion);
     // Numbers in the driver's parameters are decimal text except on NT 4.0.
     static bool NumbersAsText();
 

@@ -45,7 +45,7 @@ std::uint32_t CipherCode(std::int32_t encryptionStatus)
 
 void CNICMX10::PutWepKeys(std::uint8_t* block, const CNICProfile& profile) const
 {
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> CNICMX10::ConfigurationBlock(const CNICProfile& profil
     std::copy_n(profile.SSID.begin(), nameLength, b + cb::NetworkName);
     Put32(b, cb::NetworkNameLength, static_cast<std::uint32_t>(nameLength));
     const bool adHoc = profile.NetworkMode == CNICProfile::kAdHoc;
-    Put32(b, cb::NetworkType, adHoc ? 2 : 1);
+    Put32(b, cb::NetworkType, adHoc ? NetworkTypeAdHoc : NetworkTypeInfrastructure);
     Put32(b, cb::PowerMode, static_cast<std::uint32_t>(profile.PowerMode));
     Put32(b, cb::Preamble, profile.Preamble);
     Put32(b, cb::AlwaysTwo, 2);
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> CNICMX10::ConfigurationBlock(const CNICProfile& profil
     const std::uint32_t modes = adHoc && desired == 0 && startMode == 0x10 ? 0x10u : desired ? desired : supportedModes;
     Put32(b, cb::NetBand, WirelessModes::ModesToNetBand(modes));
     if (configurationVersion_ >= 6) {
-        Put32(b, cb::SuperAG, profile.Compression ? (configurationVersion_ == 6 ? 191 : 255) : 0);
+        Put32(b, cb::SuperAG, profile.Compression ? SuperAgFeatures(configurationVersion_) : 0);
         const std::uint32_t low = profile.TXPower & 0x0F;
         const std::uint32_t high = profile.TXPower >> 4;
         Put32(b, cb::TransmitPower, PowerLevel2GHz[low > 6 ? 0 : low]);

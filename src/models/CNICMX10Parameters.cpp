@@ -8,39 +8,268 @@
 
 #include "models/RegulatoryTables.h"
 #include "models/WirelessModes.h"
+#include "platform/Overloaded.h"
 #include "profiles/CRegistry.h"
 #include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
 
 #include <array>
-#include <cstdio>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
 
 namespace {
 
+// The profile's Preamble when the driver keeps no short-preamble choice.
+constexpr std::uint8_t kPreambleUnknown = 2;
+// "authType" values.
+constexpr std::int32_t kAuthTypeNone = 0;
+constexpr std::int32_t kAuthTypeWpa = 4;
+constexpr std::int32_t kAuthTypeWpaPsk = 5;
+// "EncryptionAlg" values.
+constexpr std::int32_t kAlgorithmNone = 0;
+constexpr std::int32_t kAlgorithmWep = 1;
+constexpr std::int32_t kAlgorithmWpa = 3;
+// The first configuration version that takes the transmit power unchanged and
+// the Super AG features.
+constexpr std::uint32_t kPercentPowerVersion = 6;
+// "abolt" values by configuration version.
+constexpr std::int32_t kSuperAgVersion6 = 191;
+constexpr std::int32_t kSuperAgLater = 255;
+// "defaultKey" reads back only for the four WEP keys; a missing one asks for
+// a key that does not exist, which the profile refuses.
+constexpr std::int32_t kLastDefaultKey = 3;
+constexpr int kMissingDefaultKey = 255;
+
+constexpr const char* kPrivacyValue = "privacyInvoked";
+constexpr const char* kDefaultKeyValue = "defaultKey";
+
 constexpr std::array<std::uint8_t, 5> PowerOfLevel = {100, 50, 25, 12, 6};
-const char* const KeyValues[] = {"key0", "key1", "key2", "key3", "uniqKey"};
-const char* const KeyLengthValues[] = {"keyLength0", "keyLength1", "keyLength2", "keyLength3", "uniqKeyLength"};
-constexpr int KeyEntries = 5;
+// The driver's enciphered keys and their lengths, by key entry of the profile.
+constexpr std::array<const char*, CNICProfilePrivacy::kKeyCount> KeyValues = {"key0", "key1", "key2", "key3", "uniqKey"};
+constexpr std::array<const char*, CNICProfilePrivacy::kKeyCount> KeyLengthValues = {
+    "keyLength0", "keyLength1", "keyLength2", "keyLength3", "uniqKeyLength"};
 constexpr const char* ProfileKeysSubkey = "ProfileKeys";
+
+// What PrepareProfile does with a parameter: leave it as it is, delete it,
+// or write a number or a text.
+struct Unchanged {};
+struct Deleted {};
+using ParameterWrite = std::variant<Unchanged, Deleted, std::int32_t, std::string>;
+
+// What the parameters depend on besides the profile.
+struct ParameterContext {
+    std::uint32_t configurationVersion;
+    std::uint32_t adHocChannelMHz;
+};
+
+// A parameter's stored value, read as a text or as a number.
+struct ParameterValue {
+    std::int32_t number = 0;
+    std::string text;
+};
+
+// One driver parameter: how it is written from a profile and read back.
+struct DriverParameter {
+    const char* name;
+    bool isText;
+    ParameterWrite (*write)(const CNICProfile&, const ParameterContext&);
+    // Sets the profile from the value; none when the value is never read back.
+    void (*read)(CNICProfile&, const ParameterValue&, const ParameterContext&);
+    // The number read when the value is missing; none: a missing value leaves the profile.
+    std::optional<std::int32_t> whenMissing;
+};
 
 std::int32_t SleepMode(std::int32_t powerMode) { return powerMode == 1 || powerMode == 2 ? powerMode : 0; }
 
-bool HasShortPreambleValue(std::uint8_t preamble) { return preamble <= 2; }
-std::int32_t ShortPreamble(std::uint8_t preamble) { return preamble == 0 ? 0 : 1; }
+bool IsAdHoc(const CNICProfile& profile) { return profile.NetworkMode == CNICProfile::kAdHoc; }
+
+ParameterWrite WriteSleepMode(const CNICProfile& profile, const ParameterContext&) { return SleepMode(profile.PowerMode); }
+
+// 0 for a long preamble, 1 for a short or unknown one; nothing for other values.
+ParameterWrite WriteShortPreamble(const CNICProfile& profile, const ParameterContext&)
+{
+    if (profile.Preamble > kPreambleUnknown)
+        return Unchanged();
+    return profile.Preamble == 0 ? 0 : 1;
+}
+
+ParameterWrite WriteSuperAgSwitch(const CNICProfile& profile, const ParameterContext&) { return profile.Compression; }
+
+using Profile = CNICProfile;
+using Context = ParameterContext;
+using Value = ParameterValue;
+
+constexpr std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+constexpr std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+// In the order they are written and read.
+const DriverParameter kRadioParameters[] = {
+    {"abolt", false,
+     [](const Profile&, const Context& context) -> ParameterWrite {
+         if (context.configurationVersion < kPercentPowerVersion)
+             return Unchanged();
+         return CNICMX10::SuperAgFeatures(context.configurationVersion);
+     },
+     nullptr, std::nullopt},
+    {"ConfigurationName", true,
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.ProfileName; },
+     [](Profile& profile, const Value& value, const Context&) { profile.ProfileName = value.text; },
+     std::nullopt},
+    {"ssid", true, [](const Profile& profile, const Context&) -> ParameterWrite { return profile.SSID; },
+     [](Profile& profile, const Value& value, const Context&) { profile.SSID = value.text; },
+     std::nullopt},
+    {"bssType", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         return profile.NetworkMode ? CNICMX10::NetworkTypeInfrastructure : CNICMX10::NetworkTypeAdHoc;
+     },
+     [](Profile& profile, const Value& value, const Context&) {
+         profile.NetworkMode = value.number == CNICMX10::NetworkTypeAdHoc ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
+     },
+     std::nullopt},
+    {"NetBand", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         return Signed(WirelessModes::ModesToNetBand(Unsigned(profile.NetworkTypesDesired)));
+     },
+     [](Profile& profile, const Value& value, const Context&) {
+         profile.NetworkTypesDesired = Signed(WirelessModes::NetBandToModes(Unsigned(value.number)));
+     },
+     std::nullopt},
+    {"AdHocBand", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         return Signed(WirelessModes::AdHocBandOf(Unsigned(profile.StartAdhocNetworkType)));
+     },
+     // An unknown band code leaves the profile's.
+     [](Profile& profile, const Value& value, const Context&) {
+         const std::uint32_t mode = WirelessModes::ModeOfAdHocBand(Unsigned(value.number));
+         if (IsAdHoc(profile) && mode != 0)
+             profile.StartAdhocNetworkType = Signed(mode);
+     },
+     std::nullopt},
+    {"AdHocChannel", false,
+     [](const Profile& profile, const Context& context) -> ParameterWrite {
+         if (!IsAdHoc(profile))
+             return Deleted();
+         return Signed(context.adHocChannelMHz);
+     },
+     [](Profile& profile, const Value& value, const Context&) {
+         if (IsAdHoc(profile) && value.number != 0)
+             profile.DSChannel = FrequencyToChannel(Unsigned(value.number) * 1000);
+     },
+     std::nullopt},
+    {"sleepMode", false, WriteSleepMode,
+     [](Profile& profile, const Value& value, const Context&) { profile.PowerMode = SleepMode(value.number); },
+     std::nullopt},
+    {"FragThreshold", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.FragmentThreshold; },
+     [](Profile& profile, const Value& value, const Context&) { profile.FragmentThreshold = value.number; },
+     std::nullopt},
+    {"RTSThreshold", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.RTSThreshold; },
+     [](Profile& profile, const Value& value, const Context&) { profile.RTSThreshold = value.number; },
+     std::nullopt},
+    {"shortPreamble", false, WriteShortPreamble,
+     [](Profile& profile, const Value& value, const Context&) {
+         profile.Preamble = value.number == 0 || value.number == 1 ? static_cast<std::uint8_t>(value.number) : kPreambleUnknown;
+     },
+     kPreambleUnknown},
+    {"tpc", false,
+     [](const Profile& profile, const Context& context) -> ParameterWrite {
+         if (context.configurationVersion >= kPercentPowerVersion)
+             return std::int32_t{profile.TXPower};
+         return Signed(CNICMX10::TransmitPowerLevel(profile.TXPower));
+     },
+     // Below the percent version, levels that are not known leave the profile's power.
+     [](Profile& profile, const Value& value, const Context& context) {
+         if (context.configurationVersion >= kPercentPowerVersion)
+             profile.TXPower = static_cast<std::uint8_t>(value.number);
+         else if (value.number >= 0 && value.number < static_cast<std::int32_t>(PowerOfLevel.size()))
+             profile.TXPower = PowerOfLevel[static_cast<std::size_t>(value.number)];
+     },
+     std::nullopt},
+    {"OutDoorEnable", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         if (profile.OutDoorEnable == CNICProfile::kOutdoorUnset)
+             return Deleted();
+         return profile.OutDoorEnable;
+     },
+     [](Profile& profile, const Value& value, const Context&) { profile.OutDoorEnable = value.number; },
+     std::nullopt},
+};
+
+bool WithWpa(const CNICProfile& profile) { return profile.IsWPAEnabled != 0; }
+bool WithPrivacy(const CNICProfile& profile) { return profile.UsePrivacy || WithWpa(profile); }
+
+// Written after the keys; never read back.
+const DriverParameter kSecurityParameters[] = {
+    {"wpaEnabled", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite { return profile.IsWPAEnabled; }, nullptr,
+     std::nullopt},
+    {"authType", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         if (!WithWpa(profile))
+             return kAuthTypeNone;
+         return profile.GetWpaType() == CNICProfileWPA::kWpaTypePsk ? kAuthTypeWpaPsk : kAuthTypeWpa;
+     },
+     nullptr, std::nullopt},
+    {"EncryptionAlg", false,
+     [](const Profile& profile, const Context&) -> ParameterWrite {
+         if (!WithPrivacy(profile))
+             return kAlgorithmNone;
+         return WithWpa(profile) ? kAlgorithmWpa : kAlgorithmWep;
+     },
+     nullptr, std::nullopt},
+};
+
+// The parameters whose description subkey, when it exists, takes the value
+// as its default.
+const std::pair<const char*, ParameterWrite (*)(const CNICProfile&, const ParameterContext&)> kParameterDefaults[] = {
+    {"shortPreamble", WriteShortPreamble},
+    {"sleepMode", WriteSleepMode},
+    {"EnableSuperAG", WriteSuperAgSwitch},
+};
+
+void WriteParameter(CRegistry& key, const std::string& name, const ParameterWrite& write)
+{
+    std::visit(Overloaded{
+                   [](Unchanged) {},
+                   [&](Deleted) { key.DeleteValue(name); },
+                   [&](std::int32_t number) { key.WriteNumber(name, number); },
+                   [&](const std::string& text) { key.WriteText(name, text); },
+               },
+               write);
+}
+
+void WriteParameters(CRegistry& adapter, std::span<const DriverParameter> parameters, const CNICProfile& profile,
+                     const ParameterContext& context)
+{
+    for (const DriverParameter& parameter : parameters)
+        WriteParameter(adapter, parameter.name, parameter.write(profile, context));
+}
+
+void ReadParameter(CRegistry& adapter, const DriverParameter& parameter, CNICProfile& profile,
+                   const ParameterContext& context)
+{
+    if (!parameter.read)
+        return;
+    ParameterValue value;
+    if (!adapter.ValueExists(parameter.name)) {
+        if (!parameter.whenMissing)
+            return;
+        value.number = *parameter.whenMissing;
+    } else if (parameter.isText) {
+        value.text = adapter.ReadText(parameter.name);
+    } else {
+        value.number = adapter.ReadNumber(parameter.name);
+    }
+    parameter.read(profile, value, context);
+}
 
 std::int32_t PlainKeyLength(std::int32_t keyType, const std::string& text)
 {
     return static_cast<std::int32_t>(keyType == kKeyTypeHex ? text.size() / 2 : text.size());
 }
-
-std::string Indexed(const char* format, int index)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, format, index);
-    return name;
-}
-
-bool WithWpa(const CNICProfile& profile) { return profile.IsWPAEnabled != 0; }
 
 std::string ProfileKeysPath(const CRegistry& adapter) { return adapter.CurrentPath() + "\\" + ProfileKeysSubkey; }
 
@@ -52,28 +281,34 @@ void ReadKeyTexts(const std::string& path, CNICProfile& profile)
     keys.SetNumbersAsText(CNICMX10::NumbersAsText());
     if (!keys.OpenForRead(path))
         return;
-    for (int k = 0; k < KeyEntries; ++k) {
-        const std::string key = Indexed("Key%d", k);
-        const std::string type = Indexed("Key%dType", k);
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
+        const std::string key = CNICProfilePrivacy::KeyValueName(k);
+        const std::string type = CNICProfilePrivacy::KeyTypeValueName(k);
         if (!keys.ValueExists(key) || !keys.ValueExists(type))
             continue;
         if (const auto text = ReadProtectedSecret(keys, key))
-            profile.SetKeyText(k, keys.ReadNumber(type) ? 1 : 0, *text);
+            profile.SetKeyText(k, keys.ReadNumber(type) ? kKeyTypeCharacters : kKeyTypeHex, *text);
     }
 }
 
 // Sets the unnamed value of a parameter's description subkey when it exists.
-bool SetParameterDefault(CRegistry& params, const std::string& name, std::int32_t value)
+bool SetParameterDefault(CRegistry& params, const std::string& name, const ParameterWrite& write)
 {
-    if (!params.KeyExists(name))
+    if (!params.KeyExists(name) || std::holds_alternative<Unchanged>(write))
         return true;
     CRegistry parameter;
     parameter.SetRoot(HKEY_LOCAL_MACHINE);
     parameter.SetNumbersAsText(CNICMX10::NumbersAsText());
-    return parameter.Open(params.CurrentPath() + "\\" + name, true) && parameter.WriteNumber("", value);
+    return parameter.Open(params.CurrentPath() + "\\" + name, true)
+        && parameter.WriteNumber("", std::get<std::int32_t>(write));
 }
 
 } // namespace
+
+std::int32_t CNICMX10::SuperAgFeatures(std::uint32_t configurationVersion)
+{
+    return configurationVersion == kPercentPowerVersion ? kSuperAgVersion6 : kSuperAgLater;
+}
 
 std::uint32_t CNICMX10::AdHocChannelMHz(const CNICProfile& profile) const
 {
@@ -84,71 +319,46 @@ std::uint32_t CNICMX10::AdHocChannelMHz(const CNICProfile& profile) const
 
 int CNICMX10::PrepareProfile(const CNICProfile& profile)
 {
+    const ParameterContext context{configurationVersion_, AdHocChannelMHz(profile)};
     CRegistry params;
     params.SetRoot(HKEY_LOCAL_MACHINE);
     params.SetNumbersAsText(NumbersAsText());
     if (!params.Open("\\" + AdapterKey() + "\\Ndi\\Params", true))
         return 0;
-    const bool preambleKnown = HasShortPreambleValue(profile.Preamble);
-    if ((preambleKnown && !SetParameterDefault(params, "shortPreamble", ShortPreamble(profile.Preamble)))
-        || !SetParameterDefault(params, "sleepMode", SleepMode(profile.PowerMode))
-        || !SetParameterDefault(params, "EnableSuperAG", profile.Compression))
-        return 0;
+    for (const auto& [name, write] : kParameterDefaults)
+        if (!SetParameterDefault(params, name, write(profile, context)))
+            return 0;
 
     CRegistry adapter;
     adapter.SetRoot(HKEY_LOCAL_MACHINE);
     adapter.SetNumbersAsText(NumbersAsText());
     if (!adapter.Open("\\" + AdapterKey(), true))
         return 0;
-    if (configurationVersion_ >= 6)
-        adapter.WriteNumber("abolt", configurationVersion_ == 6 ? 191 : 255);
-    adapter.WriteText("ConfigurationName", profile.ProfileName);
-    adapter.WriteText("ssid", profile.SSID);
-    adapter.WriteNumber("bssType", profile.NetworkMode ? 1 : 2);
-    adapter.WriteNumber("NetBand", static_cast<std::int32_t>(WirelessModes::ModesToNetBand(profile.NetworkTypesDesired)));
-    adapter.WriteNumber("AdHocBand", static_cast<std::int32_t>(WirelessModes::AdHocBandOf(profile.StartAdhocNetworkType)));
-    if (profile.NetworkMode == CNICProfile::kAdHoc)
-        adapter.WriteNumber("AdHocChannel", static_cast<std::int32_t>(AdHocChannelMHz(profile)));
-    else
-        adapter.DeleteValue("AdHocChannel");
-    adapter.WriteNumber("sleepMode", SleepMode(profile.PowerMode));
-    adapter.WriteNumber("FragThreshold", profile.FragmentThreshold);
-    adapter.WriteNumber("RTSThreshold", profile.RTSThreshold);
-    if (preambleKnown)
-        adapter.WriteNumber("shortPreamble", ShortPreamble(profile.Preamble));
-    adapter.WriteNumber("tpc", configurationVersion_ < 6 ? static_cast<std::int32_t>(TransmitPowerLevel(profile.TXPower))
-                                                         : profile.TXPower);
-    if (profile.OutDoorEnable == -1)
-        adapter.DeleteValue("OutDoorEnable");
-    else
-        adapter.WriteNumber("OutDoorEnable", profile.OutDoorEnable);
+    WriteParameters(adapter, kRadioParameters, profile, context);
     if (!WriteKeyParameters(adapter, profile))
         return 0;
-    const bool privacy = profile.UsePrivacy || WithWpa(profile);
-    adapter.WriteNumber("wpaEnabled", profile.IsWPAEnabled);
-    adapter.WriteNumber("authType", !WithWpa(profile) ? 0 : profile.GetWpaType() == 7 ? 5 : 4);
-    adapter.WriteNumber("EncryptionAlg", !privacy ? 0 : WithWpa(profile) ? 3 : 1);
+    WriteParameters(adapter, kSecurityParameters, profile, context);
     return 1;
 }
 
 bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile) const
 {
-    for (const char* stale : {"privacyInvoked", "defaultKey", "PassPhrass"})
+    for (const char* stale : {kPrivacyValue, kDefaultKeyValue, CNICProfilePrivacy::kPassphraseValue})
         adapter.DeleteValue(stale);
-    adapter.WriteNumber("privacyInvoked", profile.UsePrivacy || WithWpa(profile) ? 1 : 0);
-    for (int k = 0; k < KeyEntries; ++k) {
+    adapter.WriteNumber(kPrivacyValue, WithPrivacy(profile) ? 1 : 0);
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         const bool defined = profile.GetKeyText(k, keyType, text);
-        adapter.WriteText(KeyValues[k], defined ? ProtectWithKey(cardConfigurationId_, text, keyType == kKeyTypeHex) : "");
-        adapter.WriteNumber(KeyLengthValues[k], defined ? PlainKeyLength(keyType, text) : 0);
+        adapter.WriteText(KeyValues[static_cast<std::size_t>(k)], defined ? ProtectWithKey(cardConfigurationId_, text, keyType == kKeyTypeHex) : "");
+        adapter.WriteNumber(KeyLengthValues[static_cast<std::size_t>(k)], defined ? PlainKeyLength(keyType, text) : 0);
     }
-    adapter.WriteNumber("defaultKey", profile.GetDefaultKeyIndex());
+    adapter.WriteNumber(kDefaultKeyValue, profile.GetDefaultKeyIndex());
     std::string passphrase;
     if (const int bits = profile.GetPassphrase(passphrase); bits != 0) {
-        if (!WriteProtectedSecret(adapter, "PassPhrass", passphrase))
+        if (!WriteProtectedSecret(adapter, CNICProfilePrivacy::kPassphraseValue, passphrase))
             return false;
-        adapter.WriteNumber("PassPhrassKeyBitSize", bits);
+        adapter.WriteNumber(CNICProfilePrivacy::kPassphraseKeySizeValue, bits);
         return true;
     }
     CRegistry keys;
@@ -156,14 +366,14 @@ bool CNICMX10::WriteKeyParameters(CRegistry& adapter, const CNICProfile& profile
     keys.SetNumbersAsText(NumbersAsText());
     if (!keys.Open(ProfileKeysPath(adapter), true))
         return false;
-    for (int k = 0; k < KeyEntries; ++k) {
+    for (int k = 0; k < CNICProfilePrivacy::kKeyCount; ++k) {
         std::int32_t keyType = 0;
         std::string text;
         if (!profile.GetKeyText(k, keyType, text))
             continue;
-        if (!WriteProtectedSecret(keys, Indexed("Key%d", k), text))
+        if (!WriteProtectedSecret(keys, CNICProfilePrivacy::KeyValueName(k), text))
             return false;
-        keys.WriteNumber(Indexed("Key%dType", k), keyType);
+        keys.WriteNumber(CNICProfilePrivacy::KeyTypeValueName(k), keyType);
     }
     return true;
 }
@@ -181,64 +391,31 @@ void CNICMX10::ReadDriverParameters(CNICProfile& profile, const std::string& ada
     adapter.SetNumbersAsText(NumbersAsText());
     if (!adapter.OpenForRead("\\" + adapterKey))
         return;
-    const auto has = [&adapter](const char* name) { return adapter.ValueExists(name); };
-    if (has("ConfigurationName"))
-        profile.ProfileName = adapter.ReadText("ConfigurationName");
-    if (has("ssid"))
-        profile.SSID = adapter.ReadText("ssid");
-    if (has("bssType"))
-        profile.NetworkMode = adapter.ReadNumber("bssType") == 2 ? CNICProfile::kAdHoc : CNICProfile::kInfrastructure;
-    if (has("NetBand"))
-        profile.NetworkTypesDesired = static_cast<std::int32_t>(WirelessModes::NetBandToModes(static_cast<std::uint32_t>(adapter.ReadNumber("NetBand"))));
-    const bool adHoc = profile.NetworkMode == CNICProfile::kAdHoc;
-    if (adHoc && has("AdHocBand")) {
-        const std::uint32_t mode = WirelessModes::ModeOfAdHocBand(static_cast<std::uint32_t>(adapter.ReadNumber("AdHocBand")));
-        if (mode != 0) // an unknown band code leaves the profile's
-            profile.StartAdhocNetworkType = static_cast<std::int32_t>(mode);
-    }
-    if (adHoc && has("AdHocChannel") && adapter.ReadNumber("AdHocChannel") != 0)
-        profile.DSChannel = FrequencyToChannel(static_cast<std::uint32_t>(adapter.ReadNumber("AdHocChannel")) * 1000);
-    if (has("sleepMode"))
-        profile.PowerMode = SleepMode(adapter.ReadNumber("sleepMode"));
-    if (has("FragThreshold"))
-        profile.FragmentThreshold = adapter.ReadNumber("FragThreshold");
-    if (has("RTSThreshold"))
-        profile.RTSThreshold = adapter.ReadNumber("RTSThreshold");
-    profile.Preamble = 2;
-    if (has("shortPreamble")) {
-        const std::int32_t value = adapter.ReadNumber("shortPreamble");
-        if (value == 0 || value == 1)
-            profile.Preamble = static_cast<std::uint8_t>(value);
-    }
+    const ParameterContext context{configurationVersion_, 0};
+    for (const DriverParameter& parameter : kRadioParameters)
+        ReadParameter(adapter, parameter, profile, context);
+    // The driver keeps no compression choice of its own.
     profile.Compression = 1;
-    if (has("tpc")) {
-        const std::int32_t value = adapter.ReadNumber("tpc");
-        if (configurationVersion_ >= 6)
-            profile.TXPower = static_cast<std::uint8_t>(value);
-        else if (value >= 0 && value < static_cast<std::int32_t>(PowerOfLevel.size()))
-            profile.TXPower = PowerOfLevel[static_cast<std::size_t>(value)];
-    }
-    if (has("OutDoorEnable"))
-        profile.OutDoorEnable = adapter.ReadNumber("OutDoorEnable");
-    if (has("privacyInvoked"))
-        profile.UsePrivacy = adapter.ReadNumber("privacyInvoked") != 0 ? 1 : 0;
+    if (adapter.ValueExists(kPrivacyValue))
+        profile.UsePrivacy = adapter.ReadNumber(kPrivacyValue) != 0 ? 1 : 0;
     if (profile.UsePrivacy)
         ReadKeyParameters(adapter, profile);
 }
 
 void CNICMX10::ReadKeyParameters(CRegistry& adapter, CNICProfile& profile) const
 {
-    if (adapter.ValueExists("PassPhrass") && adapter.ValueExists("PassPhrassKeyBitSize")) {
-        if (const auto passphrase = ReadProtectedSecret(adapter, "PassPhrass"))
-            profile.SetPassphrase(*passphrase, adapter.ReadNumber("PassPhrassKeyBitSize"));
+    if (adapter.ValueExists(CNICProfilePrivacy::kPassphraseValue)
+        && adapter.ValueExists(CNICProfilePrivacy::kPassphraseKeySizeValue)) {
+        if (const auto passphrase = ReadProtectedSecret(adapter, CNICProfilePrivacy::kPassphraseValue))
+            profile.SetPassphrase(*passphrase, adapter.ReadNumber(CNICProfilePrivacy::kPassphraseKeySizeValue));
     } else {
         ReadKeyTexts(ProfileKeysPath(adapter), profile);
     }
-    if (!adapter.ValueExists("defaultKey")) {
-        profile.SetDefaultKeyIndex(255);
+    if (!adapter.ValueExists(kDefaultKeyValue)) {
+        profile.SetDefaultKeyIndex(kMissingDefaultKey);
         return;
     }
-    const std::int32_t index = adapter.ReadNumber("defaultKey");
-    if (index >= 0 && index <= 3)
+    const std::int32_t index = adapter.ReadNumber(kDefaultKeyValue);
+    if (index >= 0 && index <= kLastDefaultKey)
         profile.SetDefaultKeyIndex(index);
 }

@@ -1,10 +1,18 @@
 #include "profiles/CNICProfile.h"
 
+#include "profiles/ModelCodes.h"
+
+#include "platform/Overloaded.h"
 #include "profiles/CRegistry.h"
 #include "profiles/StoredValues.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -12,23 +20,60 @@ using NumberMember = std::int32_t CNICProfile::*;
 using ByteMember = std::uint8_t CNICProfile::*;
 using TextMember = std::string CNICProfile::*;
 
+// When Save writes a value.
+enum class Written { Always, UnlessDefault, UnlessEmpty };
+// When IsEqual compares a value.
+enum class Compared { Always, AdHocOnly };
+
 // One registry value of the profile's own settings.
 struct StoredField {
     const char* name;
     std::variant<NumberMember, ByteMember, TextMember> member;
-    // A number equal to it is not written; without it the number always is.
-    // A text is not written when empty.
-    std::optional<std::int32_t> unwritten;
+    // What Reset gives it; none when Reset leaves it or the model type gives it.
+    std::optional<std::int32_t> byDefault;
+    Written written;
+    Compared compared;
 };
 
-// The values that hold secrets in their protected form.
-const char* const kSecretValues[] = {
-    "PassPhrass", "Key0", "Key1", "Key2", "Key3", "Key4", "WPAPassword", "WPAPSKPassphrase", "WPAUniqueKey",
+constexpr std::int32_t kFullPowerPercent = 100;
+
+// In the order they are written and read.
+const StoredField kStoredFields[] = {
+    {"DirectLink", &CNICProfile::DirectLink, 0, Written::Always, Compared::Always},
+    {"Compression ", &CNICProfile::Compression, 1, Written::Always, Compared::Always},
+    {"Contentination", &CNICProfile::Contentination, 0, Written::Always, Compared::Always},
+    {"PiggyBack", &CNICProfile::PiggyBack, 0, Written::Always, Compared::Always},
+    {"NICType", &CNICProfile::NICType, std::nullopt, Written::Always, Compared::Always},
+    {"IsChecked", &CNICProfile::IsChecked, 1, Written::UnlessDefault, Compared::Always},
+    {"ProfileName", &CNICProfile::ProfileName, std::nullopt, Written::UnlessEmpty, Compared::Always},
+    {"SSID", &CNICProfile::SSID, std::nullopt, Written::UnlessEmpty, Compared::Always},
+    {"NetworkMode", &CNICProfile::NetworkMode, CNICProfile::kInfrastructure, Written::UnlessDefault, Compared::Always},
+    {"NetworkTypesDesired", &CNICProfile::NetworkTypesDesired, 0, Written::UnlessDefault, Compared::Always},
+    {"StartAdhocNetworkType", &CNICProfile::StartAdhocNetworkType, 0, Written::UnlessDefault, Compared::AdHocOnly},
+    {"DSChannel", &CNICProfile::DSChannel, 0, Written::UnlessDefault, Compared::AdHocOnly},
+    {"TXRate", &CNICProfile::TXRate, 0, Written::UnlessDefault, Compared::Always},
+    {"TXPower", &CNICProfile::TXPower, kFullPowerPercent, Written::UnlessDefault, Compared::Always},
+    {"PowerMode", &CNICProfile::PowerMode, 0, Written::UnlessDefault, Compared::Always},
+    {"FragmentThreshold", &CNICProfile::FragmentThreshold, std::nullopt, Written::Always, Compared::Always},
+    {"RTSThreshold", &CNICProfile::RTSThreshold, std::nullopt, Written::Always, Compared::Always},
+    {"Preamble", &CNICProfile::Preamble, 0, Written::Always, Compared::Always},
+    {"NitroTime", &CNICProfile::NitroTime, std::nullopt, Written::Always, Compared::Always},
+    {"OutDoorEnable", &CNICProfile::OutDoorEnable, CNICProfile::kOutdoorUnset, Written::UnlessDefault, Compared::Always},
+    {"UsePrivacy", &CNICProfile::UsePrivacy, 0, Written::UnlessDefault, Compared::Always},
+};
+
+// The ranges offered for the model's settings: compared, never stored.
+const NumberMember kRanges[] = {
+    &CNICProfile::NitroTimeMax,         &CNICProfile::NitroTimeMin,    &CNICProfile::FragmentThresholdMax,
+    &CNICProfile::FragmentThresholdMin, &CNICProfile::RTSThresholdMax, &CNICProfile::RTSThresholdMin,
 };
 
 std::optional<UnreadableSecret> FirstUnreadableSecret(CRegistry& registry)
 {
-    for (const char* name : kSecretValues) {
+    std::vector<std::string> secrets = CNICProfilePrivacy::SecretValueNames();
+    for (std::string& name : CNICProfileWPA::SecretValueNames())
+        secrets.push_back(std::move(name));
+    for (const std::string& name : secrets) {
         if (!registry.ValueExists(name))
             continue;
         SecretFault fault = SecretFault::None;
@@ -38,48 +83,30 @@ std::optional<UnreadableSecret> FirstUnreadableSecret(CRegistry& registry)
     return std::nullopt;
 }
 
-// In the order they are written and read.
-const StoredField kStoredFields[] = {
-    {"DirectLink", &CNICProfile::DirectLink, std::nullopt},
-    {"Compression ", &CNICProfile::Compression, std::nullopt},
-    {"Contentination", &CNICProfile::Contentination, std::nullopt},
-    {"PiggyBack", &CNICProfile::PiggyBack, std::nullopt},
-    {"NICType", &CNICProfile::NICType, std::nullopt},
-    {"IsChecked", &CNICProfile::IsChecked, 1},
-    {"ProfileName", &CNICProfile::ProfileName, std::nullopt},
-    {"SSID", &CNICProfile::SSID, std::nullopt},
-    {"NetworkMode", &CNICProfile::NetworkMode, CNICProfile::kInfrastructure},
-    {"NetworkTypesDesired", &CNICProfile::NetworkTypesDesired, 0},
-    {"StartAdhocNetworkType", &CNICProfile::StartAdhocNetworkType, 0},
-    {"DSChannel", &CNICProfile::DSChannel, 0},
-    {"TXRate", &CNICProfile::TXRate, 0},
-    {"TXPower", &CNICProfile::TXPower, 100},
-    {"PowerMode", &CNICProfile::PowerMode, 0},
-    {"FragmentThreshold", &CNICProfile::FragmentThreshold, std::nullopt},
-    {"RTSThreshold", &CNICProfile::RTSThreshold, std::nullopt},
-    {"Preamble", &CNICProfile::Preamble, std::nullopt},
-    {"NitroTime", &CNICProfile::NitroTime, std::nullopt},
-    {"OutDoorEnable", &CNICProfile::OutDoorEnable, -1},
-    {"UsePrivacy", &CNICProfile::UsePrivacy, 0},
-};
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
-template <class... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
+void ResetField(const StoredField& field, CNICProfile& profile)
+{
+    if (!field.byDefault)
+        return;
+    std::visit(Overloaded{
+                   [](TextMember) {},
+                   [&](auto member) {
+                       using Number = std::remove_reference_t<decltype(profile.*member)>;
+                       profile.*member = static_cast<Number>(*field.byDefault);
+                   },
+               },
+               field.member);
+}
 
 void WriteField(CRegistry& registry, const StoredField& field, const CNICProfile& profile)
 {
     std::visit(Overloaded{
                    [&](TextMember member) {
-                       if (!(profile.*member).empty())
+                       if (field.written == Written::Always || !(profile.*member).empty())
                            registry.WriteText(field.name, profile.*member);
                    },
                    [&](auto member) {
                        const std::int32_t value = profile.*member;
-                       if (value != field.unwritten)
+                       if (field.written != Written::UnlessDefault || value != field.byDefault)
                            registry.WriteNumber(field.name, value);
                    },
                },
@@ -101,6 +128,20 @@ void ReadField(CRegistry& registry, const StoredField& field, CNICProfile& profi
                field.member);
 }
 
+bool SameField(const StoredField& field, const CNICProfile& mine, const CNICProfile& theirs)
+{
+    return std::visit([&](auto member) { return mine.*member == theirs.*member; }, field.member);
+}
+
+std::string FieldText(const StoredField& field, const CNICProfile& profile)
+{
+    return std::visit(Overloaded{
+                          [&](TextMember member) { return profile.*member; },
+                          [&](auto member) { return std::to_string(profile.*member); },
+                      },
+                      field.member);
+}
+
 // Ranges and defaults that depend on the adapter model.
 struct NicTypeDefaults {
     std::int32_t nitroTimeMax, nitroTimeMin, nitroTime;
@@ -113,12 +154,13 @@ struct NicTypeDefaults {
 std::optional<NicTypeDefaults> DefaultsForNicType(std::int32_t nicType)
 {
     switch (nicType) {
-    case 2: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2432, 0, 2432, 0, 0};
-    case 3:
-    case 4: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2347, 0, 2347, 0, 0};
-    case 5: return NicTypeDefaults{5000, 0, 650, 2346, 256, 2346, 2347, 0, 2347, 0, 0};
-    case 6: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2346, 256, 2346, 1, 0};
-    case 7: return NicTypeDefaults{0, 0, -1, 4096, 256, 4096, 4096, 0, 4096, 0, 4};
+    case kModelSerialFamily: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2432, 0, 2432, 0, 0};
+    case kModelMx30B:
+    case kModelMx40: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2347, 0, 2347, 0, 0};
+    case kModelMx20: return NicTypeDefaults{5000, 0, 650, 2346, 256, 2346, 2347, 0, 2347, 0, 0};
+    case kModelMx10: return NicTypeDefaults{0, 0, -1, 2346, 256, 2346, 2346, 256, 2346, 1, 0};
+    case 7: // defaults kept for a code no model reports
+        return NicTypeDefaults{0, 0, -1, 4096, 256, 4096, 4096, 0, 4096, 0, 4};
     default: return std::nullopt;
     }
 }
@@ -129,21 +171,8 @@ CNICProfile::CNICProfile() { Reset(); }
 
 void CNICProfile::Reset()
 {
-    IsChecked = 1;
-    NetworkMode = kInfrastructure;
-    NetworkTypesDesired = 0;
-    StartAdhocNetworkType = 0;
-    DSChannel = 0;
-    TXRate = 0;
-    TXPower = 100;
-    PowerMode = 0;
-    Preamble = 0;
-    OutDoorEnable = -1;
-    UsePrivacy = 0;
-    Compression = 1;
-    Contentination = 0;
-    DirectLink = 0;
-    PiggyBack = 0;
+    for (const StoredField& field : kStoredFields)
+        ResetField(field, *this);
     ApplyNicTypeDefaults();
     CNICProfilePrivacy::Reset();
     CNICProfileIPSetting::Reset();
@@ -220,19 +249,24 @@ bool CNICProfile::IsEqual(const CNICProfile& other) const
 {
     if (this == &other)
         return true;
-    const bool sameSettings = NICType == other.NICType && IsChecked == other.IsChecked
-        && NetworkMode == other.NetworkMode && NetworkTypesDesired == other.NetworkTypesDesired
-        && TXRate == other.TXRate && TXPower == other.TXPower && PowerMode == other.PowerMode
-        && FragmentThreshold == other.FragmentThreshold && RTSThreshold == other.RTSThreshold
-        && Preamble == other.Preamble && NitroTime == other.NitroTime && OutDoorEnable == other.OutDoorEnable
-        && UsePrivacy == other.UsePrivacy && SSID == other.SSID && ProfileName == other.ProfileName
-        && NitroTimeMax == other.NitroTimeMax && NitroTimeMin == other.NitroTimeMin
-        && FragmentThresholdMax == other.FragmentThresholdMax && FragmentThresholdMin == other.FragmentThresholdMin
-        && RTSThresholdMax == other.RTSThresholdMax && RTSThresholdMin == other.RTSThresholdMin
-        && Compression == other.Compression && Contentination == other.Contentination
-        && DirectLink == other.DirectLink && PiggyBack == other.PiggyBack;
-    const bool sameAdHocCell = NetworkMode == kInfrastructure
-        || (StartAdhocNetworkType == other.StartAdhocNetworkType && DSChannel == other.DSChannel);
-    return sameSettings && sameAdHocCell && (UsePrivacy == 0 || CNICProfilePrivacy::IsEqual(other))
+    const bool adHoc = NetworkMode != kInfrastructure;
+    const auto same = [&](const StoredField& field) {
+        return (field.compared == Compared::AdHocOnly && !adHoc) || SameField(field, *this, other);
+    };
+    const auto sameRange = [&](NumberMember range) { return this->*range == other.*range; };
+    return std::all_of(std::begin(kStoredFields), std::end(kStoredFields), same)
+        && std::all_of(std::begin(kRanges), std::end(kRanges), sameRange)
+        && (UsePrivacy == 0 || CNICProfilePrivacy::IsEqual(other))
         && (IsWPAEnabled == 0 || CNICProfileWPA::IsEqual(other)) && CNICProfileIPSetting::IsEqual(other);
+}
+
+ValueListing CNICProfile::ListValues() const
+{
+    ValueListing listing;
+    for (const StoredField& field : kStoredFields)
+        listing.push_back({field.name, FieldText(field, *this)});
+    CNICProfilePrivacy::ListValues(listing);
+    CNICProfileIPSetting::ListValues(listing);
+    CNICProfileWPA::ListValues(listing);
+    return listing;
 }

@@ -4,6 +4,7 @@
 #include "profiles/CNICProfileIPSetting.h"
 #include "profiles/CNICProfilePrivacy.h"
 #include "profiles/CNICProfileWPA.h"
+#include "profiles/ListedValue.h"
 #include "profiles/SecretProtection.h"
 #include "profiles/StoredKeyImage.h"
 
@@ -40,7 +41,8 @@ struct ProfileFault {
     Field field;
     // The key entry or list entry at fault; -1 for a single field.
     int index;
-    // What is wrong, as a sentence without a final full stop.
+    // What is wrong: the Settings page's message for the faults it also
+    // finds, otherwise a sentence without a final full stop.
     std::string reason;
 };
 
@@ -48,6 +50,10 @@ struct ProfileFault {
 // allowed modes (0: all): 802.11b for a 2.4 GHz channel (802.11g when only
 // that is allowed), 802.11a for a 5 GHz one; 0 when no allowed mode has it.
 std::int32_t AdHocModeForChannel(int channel, std::int32_t allowedModes);
+
+// Why a WPA-PSK passphrase that CNICProfileWPA::SetPskPassphrase refuses
+// cannot be used, as the Settings page says it.
+std::string PskPassphraseRefusal(const std::string& text);
 
 // A stored secret that could not be read back, and why.
 struct UnreadableSecret {
@@ -62,6 +68,8 @@ public:
     // NetworkMode values (NDIS_802_11_NETWORK_INFRASTRUCTURE).
     static constexpr std::int32_t kAdHoc = 0;
     static constexpr std::int32_t kInfrastructure = 1;
+    // OutDoorEnable when the model's outdoor switch is left as it is.
+    static constexpr std::int32_t kOutdoorUnset = -1;
 
     CNICProfile();
     ~CNICProfile() override = default;
@@ -80,11 +88,16 @@ public:
     // profiles, the WEP part only with privacy on, the WPA part only with WPA on.
     bool IsEqual(const CNICProfile& other) const;
     bool operator==(const CNICProfile& other) const { return IsEqual(other); }
+    // Every setting by its registry name, whether Save would write it or not:
+    // the profile's own values, then the WEP, IP and WPA parts.
+    ValueListing ListValues() const;
 
     // The first field, in the order of ProfileFault::Field, whose value cannot
-    // be used as given: names and secrets that are not printable text or too
-    // long, ad-hoc band and channel that do not fit together, malformed IP
-    // settings. Nothing when every field can be used.
+    // be used as given: a missing name, names and secrets that are not
+    // printable text or too long, an ad-hoc network without a name of its
+    // own, ad-hoc band and channel that do not fit together, an unusable
+    // WPA-PSK passphrase, malformed IP settings. Nothing when every field can
+    // be used.
     std::optional<ProfileFault> Verify() const;
 
     // The first stored secret that the last Load found but could not read.

@@ -4,7 +4,23 @@
 #include "profiles/IPAddress.h"
 #include "profiles/StoredValues.h"
 
+#include <utility>
+
 namespace {
+
+constexpr const char* kEnabledValue = "IPSettingEnabled";
+constexpr const char* kDhcpValue = "DHCP";
+// Numbered from 0 in list order.
+constexpr const char* kAddressPrefix = "IPAddress";
+constexpr const char* kMaskPrefix = "IPMask";
+
+using AddressList = std::vector<std::uint32_t> CNICProfileIPSetting::*;
+
+// The lists of plain addresses, in the order they are written.
+const std::pair<const char*, AddressList> kAddressLists[] = {
+    {"Geteway", &CNICProfileIPSetting::Gateways},
+    {"DNS", &CNICProfileIPSetting::DnsServers},
+};
 
 std::string Numbered(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -45,19 +61,19 @@ bool CNICProfileIPSetting::Save(const std::string& keyPath) const
     registry.SetRoot(HKEY_CURRENT_USER);
     if (!registry.Open(keyPath, true))
         return false;
-    registry.WriteNumber("IPSettingEnabled", 1);
+    registry.WriteNumber(kEnabledValue, 1);
     if (DHCP != 0)
         return true;
-    registry.WriteNumber("DHCP", 0);
+    registry.WriteNumber(kDhcpValue, 0);
     std::vector<std::uint32_t> addresses;
     for (const VexaIPAndMask& entry : Addresses)
         addresses.push_back(entry.address);
-    WriteAddressList(registry, "IPAddress", addresses);
+    WriteAddressList(registry, kAddressPrefix, addresses);
     for (std::size_t i = 0; i < Addresses.size(); ++i)
         if (Addresses[i].netmask != DefaultMaskFor(Addresses[i].address))
-            registry.WriteNumber(Numbered("IPMask", i), static_cast<std::int32_t>(Addresses[i].netmask));
-    WriteAddressList(registry, "Geteway", Gateways);
-    WriteAddressList(registry, "DNS", DnsServers);
+            registry.WriteNumber(Numbered(kMaskPrefix, i), static_cast<std::int32_t>(Addresses[i].netmask));
+    for (const auto& [prefix, list] : kAddressLists)
+        WriteAddressList(registry, prefix, this->*list);
     return true;
 }
 
@@ -69,20 +85,20 @@ bool CNICProfileIPSetting::Load(const std::string& keyPath)
     registry.SetRoot(HKEY_CURRENT_USER);
     if (!registry.OpenForRead(keyPath))
         return false;
-    ReadNumberIfPresent(registry, "IPSettingEnabled", Enabled);
+    ReadNumberIfPresent(registry, kEnabledValue, Enabled);
     if (Enabled == 1)
-        ReadNumberIfPresent(registry, "DHCP", DHCP);
+        ReadNumberIfPresent(registry, kDhcpValue, DHCP);
     if (DHCP != 0)
         return true;
-    for (const std::uint32_t address : ReadAddressList(registry, "IPAddress")) {
-        const std::string maskName = Numbered("IPMask", Addresses.size());
+    for (const std::uint32_t address : ReadAddressList(registry, kAddressPrefix)) {
+        const std::string maskName = Numbered(kMaskPrefix, Addresses.size());
         const std::uint32_t netmask = registry.ValueExists(maskName)
             ? static_cast<std::uint32_t>(registry.ReadNumber(maskName))
             : DefaultMaskFor(address);
         Addresses.push_back({address, netmask});
     }
-    Gateways = ReadAddressList(registry, "Geteway");
-    DnsServers = ReadAddressList(registry, "DNS");
+    for (const auto& [prefix, list] : kAddressLists)
+        this->*list = ReadAddressList(registry, prefix);
     return true;
 }
 
@@ -93,4 +109,17 @@ bool CNICProfileIPSetting::IsEqual(const CNICProfileIPSetting& other) const
     if (Enabled != 1 || DHCP != 0)
         return true;
     return Addresses == other.Addresses && Gateways == other.Gateways && DnsServers == other.DnsServers;
+}
+
+void CNICProfileIPSetting::ListValues(ValueListing& listing) const
+{
+    listing.push_back({kEnabledValue, std::to_string(Enabled)});
+    listing.push_back({kDhcpValue, std::to_string(DHCP)});
+    for (std::size_t i = 0; i < Addresses.size(); ++i) {
+        listing.push_back({Numbered(kAddressPrefix, i), FormatDottedAddress(Addresses[i].address)});
+        listing.push_back({Numbered(kMaskPrefix, i), FormatDottedAddress(Addresses[i].netmask)});
+    }
+    for (const auto& [prefix, list] : kAddressLists)
+        for (std::size_t i = 0; i < (this->*list).size(); ++i)
+            listing.push_back({Numbered(prefix, i), FormatDottedAddress((this->*list)[i])});
 }

@@ -1,6 +1,8 @@
 // The IP part of a profile: DHCP or static addresses, gateways and DNS
 // servers for the adapter's host interface.
 #pragma once
+#include "profiles/ListedValue.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ public:
     void Reset();
     // The lists count only when enabled without DHCP.
     bool IsEqual(const CNICProfileIPSetting& other) const;
+    // The switches, then each address with its netmask, the gateways and the
+    // DNS servers, numbered as stored.
+    void ListValues(ValueListing& listing) const;
 
     // The profile carries IP settings at all.
     std::int32_t Enabled = 0;

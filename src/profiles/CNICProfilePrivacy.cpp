@@ -8,9 +8,6 @@
 
 namespace {
 
-std::string KeyValueName(int index) { return "Key" + std::to_string(index); }
-std::string KeyTypeValueName(int index) { return KeyValueName(index) + "Type"; }
-
 // The `length` bytes of generated key material from byte `start` on, wrapping
 // around at its end.
 std::string KeySlice(const std::string& generated, std::size_t start, std::size_t length)
@@ -24,6 +21,18 @@ std::string KeySlice(const std::string& generated, std::size_t start, std::size_
 } // namespace
 
 CNICProfilePrivacy::CNICProfilePrivacy() { Reset(); }
+
+std::string CNICProfilePrivacy::KeyValueName(int index) { return "Key" + std::to_string(index); }
+
+std::string CNICProfilePrivacy::KeyTypeValueName(int index) { return KeyValueName(index) + "Type"; }
+
+std::vector<std::string> CNICProfilePrivacy::SecretValueNames()
+{
+    std::vector<std::string> names = {kPassphraseValue};
+    for (int k = 0; k < kKeyCount; ++k)
+        names.push_back(KeyValueName(k));
+    return names;
+}
 
 void CNICProfilePrivacy::Reset()
 {
@@ -123,12 +132,12 @@ bool CNICProfilePrivacy::Save(const std::string& keyPath) const
     registry.SetRoot(HKEY_CURRENT_USER);
     if (!registry.Open(keyPath, true))
         return false;
-    registry.WriteNumber("DefaultKeyID", GetDefaultKeyIndex());
-    registry.WriteNumber("AuthenticationMode", authenticationMode_);
+    registry.WriteNumber(kDefaultKeyIdValue, GetDefaultKeyIndex());
+    registry.WriteNumber(kAuthenticationModeValue, authenticationMode_);
     if (PassphraseMadeTheKeys()) {
-        if (!WriteProtectedSecret(registry, "PassPhrass", passphrase_))
+        if (!WriteProtectedSecret(registry, kPassphraseValue, passphrase_))
             return false;
-        registry.WriteNumber("PassPhrassKeyBitSize", passphraseKeySize_);
+        registry.WriteNumber(kPassphraseKeySizeValue, passphraseKeySize_);
         return true;
     }
     for (int k = 0; k < kKeyCount; ++k) {
@@ -143,7 +152,7 @@ bool CNICProfilePrivacy::Save(const std::string& keyPath) const
     return true;
 }
 
-// Without "DefaultKeyID" the part keeps its reset values. A passphrase makes
+// Without kDefaultKeyIdValue the part keeps its reset values. A passphrase makes
 // the keys again; otherwise each stored key is read as typed.
 bool CNICProfilePrivacy::Load(const std::string& keyPath)
 {
@@ -151,13 +160,13 @@ bool CNICProfilePrivacy::Load(const std::string& keyPath)
     registry.SetRoot(HKEY_CURRENT_USER);
     if (!registry.OpenForRead(keyPath))
         return false;
-    if (!registry.ValueExists("DefaultKeyID"))
+    if (!registry.ValueExists(kDefaultKeyIdValue))
         return true;
-    if (registry.ValueExists("PassPhrassKeyBitSize") && registry.ValueExists("PassPhrass")) {
-        const std::optional<std::string> passphrase = ReadProtectedSecret(registry, "PassPhrass");
+    if (registry.ValueExists(kPassphraseKeySizeValue) && registry.ValueExists(kPassphraseValue)) {
+        const std::optional<std::string> passphrase = ReadProtectedSecret(registry, kPassphraseValue);
         if (!passphrase)
             return false;
-        SetPassphrase(*passphrase, registry.ReadNumber("PassPhrassKeyBitSize"));
+        SetPassphrase(*passphrase, registry.ReadNumber(kPassphraseKeySizeValue));
     } else {
         for (int k = 0; k < kKeyCount; ++k) {
             if (!registry.ValueExists(KeyValueName(k)) || !registry.ValueExists(KeyTypeValueName(k)))
@@ -168,9 +177,9 @@ bool CNICProfilePrivacy::Load(const std::string& keyPath)
             SetKeyText(k, registry.ReadBool(KeyTypeValueName(k)), *key);
         }
     }
-    SetDefaultKeyIndex(registry.ReadNumber("DefaultKeyID"));
-    if (registry.ValueExists("AuthenticationMode"))
-        authenticationMode_ = registry.ReadNumber("AuthenticationMode");
+    SetDefaultKeyIndex(registry.ReadNumber(kDefaultKeyIdValue));
+    if (registry.ValueExists(kAuthenticationModeValue))
+        authenticationMode_ = registry.ReadNumber(kAuthenticationModeValue);
     return true;
 }
 
@@ -198,4 +207,20 @@ bool CNICProfilePrivacy::IsEqual(const CNICProfilePrivacy& other) const
             return false;
     }
     return true;
+}
+
+void CNICProfilePrivacy::ListValues(ValueListing& listing) const
+{
+    std::string passphrase;
+    const int keyBits = GetPassphrase(passphrase);
+    listing.push_back({kAuthenticationModeValue, std::to_string(authenticationMode_)});
+    listing.push_back({kDefaultKeyIdValue, std::to_string(GetDefaultKeyIndex())});
+    listing.push_back({kPassphraseValue, passphrase, true});
+    listing.push_back({kPassphraseKeySizeValue, std::to_string(keyBits)});
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (!IsKeyDefined(k))
+            continue;
+        listing.push_back({KeyValueName(k), KeyTextFromBytes(kKeyTypeHex, wepKeys_[k].Key()), true});
+        listing.push_back({KeyTypeValueName(k), std::to_string(wepKeys_[k].KeyType())});
+    }
 }

@@ -1,11 +1,13 @@
 // The WEP part of a profile: authentication mode, five WEP key entries and
 // the passphrase they may have been generated from.
 #pragma once
+#include "profiles/ListedValue.h"
 #include "profiles/NdisKeyRecord.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CNICProfilePrivacy {
 public:
@@ -15,6 +17,15 @@ public:
     static constexpr std::int32_t kAuthOpen = 0;
     static constexpr std::int32_t kAuthSharedKey = 1;
     static constexpr std::int32_t kAuthAutoSwitch = 2;
+    // Registry values of the part; keys are "Key%d" and "Key%dType" by entry.
+    static constexpr const char* kDefaultKeyIdValue = "DefaultKeyID";
+    static constexpr const char* kAuthenticationModeValue = "AuthenticationMode";
+    static constexpr const char* kPassphraseValue = "PassPhrass";
+    static constexpr const char* kPassphraseKeySizeValue = "PassPhrassKeyBitSize";
+    static std::string KeyValueName(int index);
+    static std::string KeyTypeValueName(int index);
+    // The values that hold secrets: the passphrase and the keys.
+    static std::vector<std::string> SecretValueNames();
 
     CNICProfilePrivacy();
     virtual ~CNICProfilePrivacy() = default;
@@ -52,6 +63,9 @@ public:
     // Authentication mode and the keys with their transmit marks; not the
     // passphrase nor how the keys were entered.
     bool IsEqual(const CNICProfilePrivacy& other) const;
+    // Mode, default key, passphrase and key size, then each defined key (its
+    // bytes as hexadecimal digits) and its key type.
+    void ListValues(ValueListing& listing) const;
 
 private:
     static bool IsEntry(int index) { return index >= 0 && index < kKeyCount; }

@@ -22,6 +22,16 @@ constexpr std::size_t kMaxSsidBytes = 32;
 constexpr std::size_t kMaxWepPassphraseCharacters = 64;
 constexpr std::size_t kMaxListedAddresses = 8;
 
+// The Settings page's messages for the faults it also finds.
+constexpr const char* kNoProfileName = "Please enter at least 1 character in profilename field!";
+constexpr const char* kNoAdHocSsid = "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode.";
+constexpr const char* kAnyNetworkAsAdHocSsid =
+    "Invalid SSID!\nYou can not name SSID to \"Any (First available network)\"!";
+constexpr const char* kPskLength = "Invalid Passphrase! The WPA-PSK Passphrase must be between 8 and 64 characters.";
+constexpr const char* kPskNotHex = "Please input WPA-PSK key in HEX format when its length is 64!";
+// The network name the Settings page shows for the first available network.
+constexpr const char* kAnyNetworkText = "Any (First available network)";
+
 constexpr std::int32_t kMode11b = 0x02;
 constexpr std::int32_t kMode11g = 0x04;
 constexpr std::int32_t kMode11a = 0x08;
@@ -51,7 +61,7 @@ Finding VerifyProfileName(const CNICProfile& profile)
 {
     const std::string& name = profile.ProfileName;
     if (name.empty())
-        return Fault(Field::ProfileName, "a profile needs a name");
+        return Fault(Field::ProfileName, kNoProfileName);
     if (Finding fault = NotText(Field::ProfileName, "a profile name", name))
         return fault;
     if (CharacterCount(name).value_or(0) > kMaxNameCharacters)
@@ -63,8 +73,10 @@ Finding VerifySsid(const CNICProfile& profile)
 {
     if (profile.SSID.size() > kMaxSsidBytes)
         return Fault(Field::Ssid, "a network name has at most 32 bytes");
-    if (profile.SSID.empty() && profile.NetworkMode == CNICProfile::kAdHoc)
-        return Fault(Field::Ssid, "an ad-hoc network needs a name");
+    if (profile.NetworkMode == CNICProfile::kAdHoc && profile.SSID.empty())
+        return Fault(Field::Ssid, kNoAdHocSsid);
+    if (profile.NetworkMode == CNICProfile::kAdHoc && profile.SSID == kAnyNetworkText)
+        return Fault(Field::Ssid, kAnyNetworkAsAdHocSsid);
     return NotText(Field::Ssid, "a network name", profile.SSID);
 }
 
@@ -88,6 +100,17 @@ bool Allows(std::int32_t allowedModes, std::int32_t mode) { return allowedModes 
 bool Is24GHzChannel(int channel) { return channel >= kFirst24GHzChannel && channel <= kLast24GHzChannel; }
 bool Is5GHzChannel(int channel) { return channel >= kFirst5GHzChannel && channel <= kLast5GHzChannel; }
 
+// Why a channel has no ad-hoc band: it names no frequency, none that the
+// allowed modes reach, or no band was chosen.
+std::string WhyNoBand(int channel, std::int32_t allowedModes)
+{
+    if (!Is24GHzChannel(channel) && !Is5GHzChannel(channel))
+        return " is not a 2.4 GHz (1-14) or 5 GHz (34-165) channel";
+    if (AdHocModeForChannel(channel, allowedModes) == 0)
+        return " lies in no band among the wireless modes allowed";
+    return " needs an ad-hoc band";
+}
+
 // The band must be one wireless mode among those allowed; a channel needs a
 // band whose frequencies it names (the turbo modes choose their own).
 Finding VerifyAdHocCell(const CNICProfile& profile)
@@ -105,7 +128,7 @@ Finding VerifyAdHocCell(const CNICProfile& profile)
         return std::nullopt;
     const std::string named = "channel " + std::to_string(channel);
     if (band == 0)
-        return Fault(Field::AdHocChannel, named + " needs an ad-hoc band");
+        return Fault(Field::AdHocChannel, named + WhyNoBand(channel, profile.NetworkTypesDesired));
     if ((band == kMode11b || band == kMode11g) && !Is24GHzChannel(channel))
         return Fault(Field::AdHocChannel, named + " is not a 2.4 GHz channel (1-14)");
     if (band == kMode11a && !Is5GHzChannel(channel))
@@ -156,7 +179,7 @@ Finding VerifyWpa(const CNICProfile& profile)
     if (profile.IsWPAEnabled && profile.GetWpaType() == CNICProfileWPA::kWpaTypePsk) {
         std::string passphrase;
         if (!profile.GetPskPassphrase(passphrase) || !IsPskPassphrase(passphrase))
-            return Fault(Field::PskPassphrase, "a passphrase has 8 to 63 characters or 64 hexadecimal digits");
+            return Fault(Field::PskPassphrase, PskPassphraseRefusal(passphrase));
         if (!std::all_of(passphrase.begin(), passphrase.end(), IsPrintableAscii))
             return Fault(Field::PskPassphrase, "a passphrase must be printable ASCII characters");
     }
@@ -247,6 +270,11 @@ Finding VerifyIp(const CNICProfile& profile)
 }
 
 } // namespace
+
+std::string PskPassphraseRefusal(const std::string& text)
+{
+    return text.size() == kPskHexDigits ? kPskNotHex : kPskLength;
+}
 
 std::int32_t AdHocModeForChannel(int channel, std::int32_t allowedModes)
 {

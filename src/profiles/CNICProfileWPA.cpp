@@ -1,5 +1,6 @@
 #include "profiles/CNICProfileWPA.h"
 
+#include "platform/Overloaded.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CRegistry.h"
 #include "profiles/SecretProtection.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -15,14 +17,81 @@ constexpr std::size_t kPskMinLength = 8;
 constexpr std::size_t kPskMaxTextLength = 63;
 constexpr std::size_t kPskHexLength = 64;
 
-// The values the adapter's key may hold from an earlier key method.
-const char* const kAdapterKeyValues[] = {
-    "WPAEncryptionStatus", "WPAAuthenticationMode", "WPAUseUniqueKey", "WPAUniqueKey",
-    "Certificate Name", "CA Name", "Domain Name", "Login Name", "User Name", "WPAPassword",
-    "WPAPSKPassphrase", "WPAVerifyCertAuth",
+constexpr const char* kKeyMethodValue = "WPAType";
+constexpr const char* kUniqueKeyValue = "WPAUniqueKey";
+
+// How a value is stored and read back.
+enum class ValueKind {
+    Number,    // taken as it stands
+    Flag,      // any non-zero number reads as 1
+    KeyMethod, // the essential key method code, read on its own
+    Text,      // plain text; read like a secret, as older stores protected it
+    Secret,    // protected text
+    UniqueKey, // protected text of key entry 0, read on its own
 };
 
+// What the part must hold, beside its key method, for a value to be written.
+enum class Condition { None, WpaEnabled, UniqueKeyWithoutWpa };
+
+constexpr unsigned Method(std::int32_t code) { return 1u << code; }
+
+constexpr unsigned kEveryMethod = ~0u;
+constexpr unsigned kUserAndPassword = Method(CNICProfileWPA::kWpaTypeLeap) | Method(CNICProfileWPA::kWpaTypePeap)
+    | Method(CNICProfileWPA::kWpaTypeTtls) | Method(CNICProfileWPA::kWpaTypeMd5);
+constexpr unsigned kServerCertificate =
+    Method(CNICProfileWPA::kWpaTypePeap) | Method(CNICProfileWPA::kWpaTypeTls) | Method(CNICProfileWPA::kWpaTypeTtls);
+
 } // namespace
+
+struct CNICProfileWPA::StoredValue {
+    const char* name;
+    ValueKind kind;
+    std::variant<std::monostate, std::int32_t CNICProfileWPA::*, std::string CNICProfileWPA::*> member;
+    // What Reset gives a number; texts become empty.
+    std::int32_t byDefault;
+    // The key methods that write it; kEveryMethod for the values every save writes.
+    unsigned methods;
+    Condition condition;
+    // Removed from the adapter's key before the part is saved there.
+    bool removedFromAdapterKey;
+
+    bool IsHeader() const { return methods == kEveryMethod; }
+};
+
+std::span<const CNICProfileWPA::StoredValue> CNICProfileWPA::StoredValues()
+{
+    using C = CNICProfileWPA;
+    static const StoredValue values[] = {
+        {kKeyMethodValue, ValueKind::KeyMethod, &C::wpaType_, kWpaTypeNone, kEveryMethod, Condition::None, false},
+        {"IsWPAEnabled", ValueKind::Flag, &C::IsWPAEnabled, 0, kEveryMethod, Condition::None, false},
+        {"Is8021XEnabled", ValueKind::Flag, &C::Is8021XEnabled, 0, kEveryMethod, Condition::None, false},
+        {"WPAUseUniqueKey", ValueKind::Flag, &C::WPAUseUniqueKey, 0, kEveryMethod, Condition::None, true},
+        {"WPAEncryptionStatus", ValueKind::Number, &C::wpaEncryptionStatus_, kEncryptionKeyAbsent, kEveryMethod,
+         Condition::None, true},
+        {"WPAAuthenticationMode", ValueKind::Number, &C::wpaAuthenticationMode_, kAuthWpaNone, kEveryMethod,
+         Condition::None, true},
+        {"Certificate Name", ValueKind::Text, &C::CertificateName, 0, Method(kWpaTypeTls), Condition::None, true},
+        {"CA Name", ValueKind::Text, &C::CAName, 0, kServerCertificate, Condition::None, true},
+        {"Domain Name", ValueKind::Text, &C::DomainName, 0, kServerCertificate, Condition::None, true},
+        {"Login Name", ValueKind::Text, &C::LoginName, 0, kServerCertificate, Condition::None, true},
+        {"User Name", ValueKind::Text, &C::UserName, 0, kUserAndPassword, Condition::None, true},
+        {"WPAPassword", ValueKind::Secret, &C::WPAPassword, 0, kUserAndPassword, Condition::None, true},
+        {"WPAVerifyCertAuth", ValueKind::Flag, &C::WPAVerifyCertAuth, 1, kServerCertificate, Condition::None, true},
+        {"WPAPSKPassphrase", ValueKind::Secret, &C::pskPassphrase_, 0, Method(kWpaTypePsk), Condition::WpaEnabled, true},
+        {kUniqueKeyValue, ValueKind::UniqueKey, std::monostate(), 0, Method(kWpaTypePsk), Condition::UniqueKeyWithoutWpa,
+         true},
+    };
+    return values;
+}
+
+std::vector<std::string> CNICProfileWPA::SecretValueNames()
+{
+    std::vector<std::string> names;
+    for (const StoredValue& value : StoredValues())
+        if (value.kind == ValueKind::Secret || value.kind == ValueKind::UniqueKey)
+            names.emplace_back(value.name);
+    return names;
+}
 
 CNICProfileWPA::CNICProfileWPA() { Reset(); }
 
@@ -30,16 +99,14 @@ void CNICProfileWPA::Reset()
 {
     ResetKeys();
     pskIsHex_ = 0;
-    IsWPAEnabled = 0;
-    Is8021XEnabled = 0;
-    wpaEncryptionStatus_ = kEncryptionKeyAbsent;
     pskLength_ = 0;
-    wpaType_ = kWpaTypeNone;
-    for (std::string* text : {&UserName, &WPAPassword, &CertificateName, &CAName, &DomainName, &LoginName, &pskPassphrase_})
-        text->clear();
-    WPAUseUniqueKey = 0;
-    wpaAuthenticationMode_ = kAuthWpaNone;
-    WPAVerifyCertAuth = 1;
+    for (const StoredValue& value : StoredValues())
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::int32_t CNICProfileWPA::*member) { this->*member = value.byDefault; },
+                       [&](std::string CNICProfileWPA::*member) { (this->*member).clear(); },
+                   },
+                   value.member);
 }
 
 void CNICProfileWPA::ResetKeys()
@@ -198,13 +265,15 @@ bool CNICProfileWPA::IsEqual(const CNICProfileWPA& other) const
             || mine.Key() != theirs.Key() || mine.Bssid() != theirs.Bssid())
             return false;
     }
-    return WPAUseUniqueKey == other.WPAUseUniqueKey && pskIsHex_ == other.pskIsHex_
-        && IsWPAEnabled == other.IsWPAEnabled && Is8021XEnabled == other.Is8021XEnabled
-        && wpaEncryptionStatus_ == other.wpaEncryptionStatus_ && pskLength_ == other.pskLength_
-        && wpaType_ == other.wpaType_ && CAName == other.CAName && CertificateName == other.CertificateName
-        && DomainName == other.DomainName && LoginName == other.LoginName && pskPassphrase_ == other.pskPassphrase_
-        && UserName == other.UserName && WPAPassword == other.WPAPassword
-        && wpaAuthenticationMode_ == other.wpaAuthenticationMode_ && WPAVerifyCertAuth == other.WPAVerifyCertAuth;
+    const auto same = [&](const StoredValue& value) {
+        return std::visit(Overloaded{
+                              [](std::monostate) { return true; },
+                              [&](auto member) { return this->*member == other.*member; },
+                          },
+                          value.member);
+    };
+    return pskIsHex_ == other.pskIsHex_ && pskLength_ == other.pskLength_
+        && std::all_of(StoredValues().begin(), StoredValues().end(), same);
 }
 
 bool CNICProfileWPA::Save(const std::string& keyPath) const
@@ -229,69 +298,63 @@ void CNICProfileWPA::RemoveAdapterKeyValues(HKEY root, const std::string& keyPat
     registry.SetRoot(root);
     if (!registry.Open(keyPath, true))
         return;
-    for (const char* name : kAdapterKeyValues)
-        if (registry.ValueExists(name))
-            registry.DeleteValue(name);
+    for (const StoredValue& value : StoredValues())
+        if (value.removedFromAdapterKey && registry.ValueExists(value.name))
+            registry.DeleteValue(value.name);
 }
 
+// Values a key method does not use are not written. False when a secret
+// could not be written; the values after it still are.
 bool CNICProfileWPA::WriteTo(HKEY root, const std::string& keyPath) const
 {
     CRegistry registry;
     registry.SetRoot(root);
     if (!registry.Open(keyPath, true))
         return false;
-    registry.WriteNumber("WPAType", wpaType_);
-    registry.WriteNumber("IsWPAEnabled", IsWPAEnabled);
-    registry.WriteNumber("Is8021XEnabled", Is8021XEnabled);
-    registry.WriteNumber("WPAUseUniqueKey", WPAUseUniqueKey);
-    registry.WriteNumber("WPAEncryptionStatus", wpaEncryptionStatus_);
-    registry.WriteNumber("WPAAuthenticationMode", wpaAuthenticationMode_);
-    return WriteCredentials(registry);
+    bool written = true;
+    for (const StoredValue& value : StoredValues())
+        if (IsWritten(value))
+            written = WriteValue(registry, value) && written;
+    return written;
 }
 
-// What the key method needs; passwords, the PSK passphrase and the unique key
-// in their protected form. False when a secret could not be written.
-bool CNICProfileWPA::WriteCredentials(CRegistry& registry) const
+bool CNICProfileWPA::IsWritten(const StoredValue& value) const
 {
-    const auto writeUserAndPassword = [&] {
-        registry.WriteText("User Name", UserName);
-        return WriteProtectedSecret(registry, "WPAPassword", WPAPassword);
-    };
-    const auto writeDirectory = [&] {
-        registry.WriteText("CA Name", CAName);
-        registry.WriteText("Domain Name", DomainName);
-        registry.WriteText("Login Name", LoginName);
-    };
-    switch (wpaType_) {
-    case kWpaTypeLeap:
-    case kWpaTypeMd5:
-        return writeUserAndPassword();
-    case kWpaTypePeap:
-    case kWpaTypeTtls:
-    {
-        writeDirectory();
-        const bool written = writeUserAndPassword();
-        registry.WriteNumber("WPAVerifyCertAuth", WPAVerifyCertAuth);
-        return written;
+    if (value.IsHeader())
+        return true;
+    if (wpaType_ < kWpaTypeNone || wpaType_ > kWpaTypePsk || (value.methods & Method(wpaType_)) == 0)
+        return false;
+    switch (value.condition) {
+    case Condition::WpaEnabled: return IsWPAEnabled != 0;
+    case Condition::UniqueKeyWithoutWpa: return IsWPAEnabled == 0 && WPAUseUniqueKey != 0;
+    case Condition::None: break;
     }
-    case kWpaTypeTls:
-        registry.WriteText("Certificate Name", CertificateName);
-        writeDirectory();
-        registry.WriteNumber("WPAVerifyCertAuth", WPAVerifyCertAuth);
-        return true;
-    case kWpaTypePsk:
-        if (IsWPAEnabled)
-            return WriteProtectedSecret(registry, "WPAPSKPassphrase", pskPassphrase_);
-        if (WPAUseUniqueKey) {
-            std::int32_t keyType = kKeyTypeHex;
-            std::string text;
-            GetUniqueKeyText(keyType, text);
-            return WriteProtectedSecret(registry, "WPAUniqueKey", text);
-        }
-        return true;
-    default:
-        return true;
+    return true;
+}
+
+// Only a secret reports a failed write.
+bool CNICProfileWPA::WriteValue(CRegistry& registry, const StoredValue& value) const
+{
+    if (value.kind == ValueKind::UniqueKey) {
+        std::int32_t keyType = kKeyTypeHex;
+        std::string text;
+        GetUniqueKeyText(keyType, text);
+        return WriteProtectedSecret(registry, value.name, text);
     }
+    return std::visit(Overloaded{
+                          [](std::monostate) { return true; },
+                          [&](std::int32_t CNICProfileWPA::*member) {
+                              registry.WriteNumber(value.name, this->*member);
+                              return true;
+                          },
+                          [&](std::string CNICProfileWPA::*member) {
+                              if (value.kind == ValueKind::Secret)
+                                  return WriteProtectedSecret(registry, value.name, this->*member);
+                              registry.WriteText(value.name, this->*member);
+                              return true;
+                          },
+                      },
+                      value.member);
 }
 
 // Stops at the first missing essential value ("WPAUniqueKey" while the unique
@@ -304,24 +367,20 @@ bool CNICProfileWPA::ReadFrom(HKEY root, const std::string& keyPath)
     if (!registry.OpenForRead(keyPath))
         return false;
     Reset();
-    ReadFlagIfPresent(registry, "Is8021XEnabled", Is8021XEnabled);
-    ReadFlagIfPresent(registry, "IsWPAEnabled", IsWPAEnabled);
-    ReadNumberIfPresent(registry, "WPAEncryptionStatus", wpaEncryptionStatus_);
-    ReadNumberIfPresent(registry, "WPAAuthenticationMode", wpaAuthenticationMode_);
-    ReadFlagIfPresent(registry, "WPAUseUniqueKey", WPAUseUniqueKey);
+    ReadNumbers(registry, true);
     if (WPAUseUniqueKey) {
-        if (!registry.ValueExists("WPAUniqueKey"))
+        if (!registry.ValueExists(kUniqueKeyValue))
             return false;
         // Character and digit lengths of valid keys never coincide.
-        const std::optional<std::string> key = ReadProtectedSecret(registry, "WPAUniqueKey");
+        const std::optional<std::string> key = ReadProtectedSecret(registry, kUniqueKeyValue);
         if (!key)
             return false;
         if (!SetUniqueKey(kKeyTypeCharacters, *key))
             SetUniqueKey(kKeyTypeHex, *key);
     }
-    if (!registry.ValueExists("WPAType"))
+    if (!registry.ValueExists(kKeyMethodValue))
         return false;
-    const std::int32_t code = registry.ReadNumber("WPAType");
+    const std::int32_t code = registry.ReadNumber(kKeyMethodValue);
     if (!SetWpaType(code))
         return false;
     if (!IsWPAEnabled) {
@@ -338,28 +397,55 @@ bool CNICProfileWPA::ReadFrom(HKEY root, const std::string& keyPath)
         return false;
     pskLength_ = static_cast<std::int32_t>(pskPassphrase_.size());
     pskIsHex_ = pskPassphrase_.size() == kPskHexLength ? 1 : 0;
-    ReadFlagIfPresent(registry, "WPAVerifyCertAuth", WPAVerifyCertAuth);
+    ReadNumbers(registry, false);
     return true;
 }
 
+// The numbers every save writes (header) or those of the key methods, when
+// present; the key method is read on its own.
+void CNICProfileWPA::ReadNumbers(CRegistry& registry, bool header)
+{
+    for (const StoredValue& value : StoredValues()) {
+        const auto* member = std::get_if<std::int32_t CNICProfileWPA::*>(&value.member);
+        if (!member || value.IsHeader() != header || value.kind == ValueKind::KeyMethod)
+            continue;
+        if (value.kind == ValueKind::Flag)
+            ReadFlagIfPresent(registry, value.name, this->**member);
+        else
+            ReadNumberIfPresent(registry, value.name, this->**member);
+    }
+}
+
+// Every text that is present, whatever the key method.
 bool CNICProfileWPA::ReadCredentials(CRegistry& registry)
 {
-    const std::pair<const char*, std::string CNICProfileWPA::*> texts[] = {
-        {"Certificate Name", &CNICProfileWPA::CertificateName},
-        {"CA Name", &CNICProfileWPA::CAName},
-        {"Domain Name", &CNICProfileWPA::DomainName},
-        {"Login Name", &CNICProfileWPA::LoginName},
-        {"User Name", &CNICProfileWPA::UserName},
-        {"WPAPassword", &CNICProfileWPA::WPAPassword},
-        {"WPAPSKPassphrase", &CNICProfileWPA::pskPassphrase_},
-    };
-    for (const auto& [name, member] : texts) {
-        if (!registry.ValueExists(name))
+    for (const StoredValue& value : StoredValues()) {
+        const auto* member = std::get_if<std::string CNICProfileWPA::*>(&value.member);
+        if (!member || !registry.ValueExists(value.name))
             continue;
-        std::optional<std::string> text = ReadProtectedSecret(registry, name);
+        std::optional<std::string> text = ReadProtectedSecret(registry, value.name);
         if (!text)
             return false;
-        this->*member = std::move(*text);
+        this->**member = std::move(*text);
     }
     return true;
+}
+
+std::string CNICProfileWPA::UniqueKeyDigits() const
+{
+    return IsUniqueKeyDefined() ? KeyTextFromBytes(kKeyTypeHex, wpaKeys_[0].Key()) : std::string();
+}
+
+void CNICProfileWPA::ListValues(ValueListing& listing) const
+{
+    for (const StoredValue& value : StoredValues()) {
+        const bool secret = value.kind == ValueKind::Secret || value.kind == ValueKind::UniqueKey;
+        const std::string text = std::visit(Overloaded{
+                                                [&](std::monostate) { return UniqueKeyDigits(); },
+                                                [&](std::int32_t CNICProfileWPA::*member) { return std::to_string(this->*member); },
+                                                [&](std::string CNICProfileWPA::*member) { return this->*member; },
+                                            },
+                                            value.member);
+        listing.push_back({value.name, text, secret});
+    }
 }

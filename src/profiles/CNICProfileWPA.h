@@ -2,11 +2,14 @@
 // NDIS authentication mode and encryption status, and an optional unique key.
 #pragma once
 #include "platform/Registry.h"
+#include "profiles/ListedValue.h"
 #include "profiles/NdisKeyRecord.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 class CRegistry;
 
@@ -87,6 +90,12 @@ public:
     bool LoadFromAdapterKey(const std::string& keyPath);
     static void RemoveAdapterKeyValues(HKEY root, const std::string& keyPath);
 
+    // The values that hold secrets in their protected form.
+    static std::vector<std::string> SecretValueNames();
+    // Every value in the order Save writes them, whatever the key method; the
+    // unique key as hexadecimal digits.
+    void ListValues(ValueListing& listing) const;
+
     std::int32_t WPAVerifyCertAuth = 1;
     std::int32_t IsWPAEnabled = 0;
     std::int32_t Is8021XEnabled = 0;
@@ -100,10 +109,17 @@ public:
     std::int32_t WPAUseUniqueKey = 0;
 
 private:
+    struct StoredValue;
+    // The part's registry values, in the order they are written.
+    static std::span<const StoredValue> StoredValues();
+    bool IsWritten(const StoredValue& value) const;
+    bool WriteValue(CRegistry& registry, const StoredValue& value) const;
+    void ReadNumbers(CRegistry& registry, bool header);
+    std::string UniqueKeyDigits() const;
+
     static bool IsEntry(int entry) { return entry >= 0 && entry < kKeyCount; }
     bool PskLengthUsable() const;
     bool WriteTo(HKEY root, const std::string& keyPath) const;
-    bool WriteCredentials(CRegistry& registry) const;
     bool ReadFrom(HKEY root, const std::string& keyPath);
     bool ReadCredentials(CRegistry& registry);
 

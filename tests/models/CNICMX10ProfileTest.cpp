@@ -163,6 +163,57 @@ TEST_F(CNICMX10ProfileTest, DriverParametersRoundTripWithProtectedKeys)
     }
 }
 
+// Each driver parameter as the profile gives it; "" for one deleted or never
+// written. Version 7 first, so that nothing the version-6 case deletes is
+// left over from it.
+TEST_F(CNICMX10ProfileTest, DriverParametersFromTheProfile)
+{
+    CNICProfile adHocPsk = Profile();
+    adHocPsk.NetworkMode = CNICProfile::kAdHoc;
+    adHocPsk.DSChannel = 6;
+    adHocPsk.StartAdhocNetworkType = 0x04;
+    adHocPsk.NetworkTypesDesired = 0x06;
+    adHocPsk.PowerMode = 5;
+    adHocPsk.Preamble = 0;
+    adHocPsk.TXPower = 0x35;
+    adHocPsk.OutDoorEnable = 1;
+    adHocPsk.IsWPAEnabled = 1;
+    adHocPsk.Is8021XEnabled = 1;
+    adHocPsk.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    adHocPsk.SetPskPassphrase("correct horse");
+    CNICProfile infrastructure = Profile();
+    infrastructure.NetworkTypesDesired = 0x0C;
+    infrastructure.PowerMode = 2;
+    infrastructure.Preamble = 2;
+    infrastructure.TXPower = 50;
+    infrastructure.OutDoorEnable = -1;
+    struct Case {
+        std::uint32_t version;
+        CNICProfile profile;
+        std::vector<std::pair<const char*, std::string>> values;
+    };
+    const Case kCases[] = {
+        {7, adHocPsk,
+         {{"abolt", "255"}, {"ConfigurationName", "Home"}, {"ssid", "HomeNet"}, {"bssType", "2"}, {"NetBand", "12"},
+          {"AdHocBand", "3"}, {"AdHocChannel", "2437"}, {"sleepMode", "0"}, {"shortPreamble", "0"}, {"tpc", "53"},
+          {"OutDoorEnable", "1"}, {"privacyInvoked", "1"}, {"wpaEnabled", "1"}, {"authType", "5"},
+          {"EncryptionAlg", "3"}}},
+        {6, infrastructure,
+         {{"abolt", "191"}, {"bssType", "1"}, {"NetBand", "9"}, {"AdHocBand", "0"}, {"AdHocChannel", ""},
+          {"sleepMode", "2"}, {"shortPreamble", "1"}, {"tpc", "50"}, {"OutDoorEnable", ""}, {"privacyInvoked", "0"},
+          {"wpaEnabled", "0"}, {"authType", "0"}, {"EncryptionAlg", "0"}}},
+    };
+    for (const Case& c : kCases) {
+        version = c.version;
+        CNICMX10 nic;
+        ASSERT_TRUE(nic.Attach(&sink, Key));
+        Apply(nic, Profile());
+        ASSERT_EQ(1, nic.PrepareProfile(c.profile));
+        for (const auto& [name, value] : c.values)
+            EXPECT_EQ(value, Value(name)) << "version " << c.version << ": " << name;
+    }
+}
+
 TEST_F(CNICMX10ProfileTest, PlainKeysFromOlderInstallationsStillRead)
 {
     CNICMX10 nic;

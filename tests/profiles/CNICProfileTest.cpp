@@ -248,6 +248,40 @@ TEST_F(CNICProfileStoreTest, EverySettingComesBack)
     EXPECT_TRUE(loaded.CNICProfileWPA::IsEqual(profile));
 }
 
+// Every value Save writes is listed under its stored name with its stored
+// value (numbers in decimal, addresses dotted); secrets only marked.
+TEST_F(CNICProfileStoreTest, ListingNamesEveryStoredValueWithItsValue)
+{
+    CNICProfile peap = RichProfile();
+    peap.IsWPAEnabled = 0;
+    peap.SetWpaType(CNICProfileWPA::kWpaTypePeap);
+    peap.UserName = "alice";
+    peap.WPAPassword = "wonderland";
+    peap.CAName = "Root CA";
+    peap.WPAVerifyCertAuth = 0;
+    const std::pair<std::string, CNICProfile> kProfiles[] = {{kKeyPath + "Psk", RichProfile()}, {kKeyPath + "Peap", peap}};
+    for (const auto& [keyPath, profile] : kProfiles) {
+        ASSERT_TRUE(profile.Save(keyPath));
+        const ValueListing listing = profile.ListValues();
+        StoredValueProbe probe(keyPath);
+        for (const std::string& name : probe.Names()) {
+            const auto listed = std::find_if(listing.begin(), listing.end(),
+                                             [&](const ListedValue& value) { return value.name == name; });
+            ASSERT_NE(listed, listing.end()) << name;
+            if (listed->secret)
+                continue;
+            const std::int32_t number = probe.Number(name);
+            const std::vector<std::string> forms = {probe.Text(name), std::to_string(number),
+                                                    FormatDottedAddress(static_cast<std::uint32_t>(number))};
+            EXPECT_NE(std::find(forms.begin(), forms.end(), listed->text), forms.end()) << name << "=" << listed->text;
+        }
+        for (const ListedValue& value : listing) {
+            const bool secret = value.name == "Key1" || value.name == "WPAPSKPassphrase" || value.name == "WPAPassword";
+            EXPECT_TRUE(value.secret || !secret) << value.name;
+        }
+    }
+}
+
 TEST_F(CNICProfileStoreTest, LoadThroughAnyPartActsOnTheWholeProfile)
 {
     ASSERT_TRUE(RichProfile().Save(kKeyPath));

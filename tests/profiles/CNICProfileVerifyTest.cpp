@@ -119,6 +119,78 @@ TEST(CNICProfileVerifyTest, NamesTheFirstUnusableField)
     }
 }
 
+// The faults the Settings page also finds carry its messages word for word.
+TEST(CNICProfileVerifyTest, SettingsPageFaultsCarryItsMessages)
+{
+    struct Case {
+        std::function<void(CNICProfile&)> spoil;
+        Field field;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {[](CNICProfile& p) { p.ProfileName.clear(); }, Field::ProfileName,
+         "Please enter at least 1 character in profilename field!"},
+        {[](CNICProfile& p) { p.SSID.clear(); }, Field::Ssid,
+         "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
+        {[](CNICProfile& p) { p.SSID = "Any (First available network)"; }, Field::Ssid,
+         "Invalid SSID!\nYou can not name SSID to \"Any (First available network)\"!"},
+        {[](CNICProfile& p) { p = WithPsk("correct horse"); p.SetWpaType(CNICProfileWPA::kWpaTypeNone); p.SetWpaType(CNICProfileWPA::kWpaTypePsk); },
+         Field::PskPassphrase, "Invalid Passphrase! The WPA-PSK Passphrase must be between 8 and 64 characters."},
+    };
+    for (const Case& c : kCases) {
+        CNICProfile profile = UsableProfile();
+        c.spoil(profile);
+        const std::optional<ProfileFault> fault = profile.Verify();
+        ASSERT_TRUE(fault) << c.message;
+        EXPECT_EQ(fault->field, c.field) << c.message;
+        EXPECT_EQ(fault->reason, c.message);
+    }
+    CNICProfile anyInfrastructure = UsableProfile();
+    anyInfrastructure.NetworkMode = CNICProfile::kInfrastructure;
+    anyInfrastructure.SSID = "Any (First available network)";
+    EXPECT_EQ(anyInfrastructure.Verify(), std::nullopt);
+}
+
+// A passphrase the WPA part refuses, in the Settings page's words: a text of
+// 64 characters must be hexadecimal digits, any other the right length.
+TEST(CNICProfileVerifyTest, RefusedPskPassphraseInTheSettingsPagesWords)
+{
+    const char* const kLength = "Invalid Passphrase! The WPA-PSK Passphrase must be between 8 and 64 characters.";
+    const char* const kHex = "Please input WPA-PSK key in HEX format when its length is 64!";
+    const std::pair<std::string, std::string> kCases[] = {
+        {"", kLength}, {"7chars!", kLength}, {std::string(65, 'a'), kLength}, {std::string(64, 'g'), kHex},
+    };
+    for (const auto& [text, message] : kCases) {
+        EXPECT_FALSE(CNICProfileWPA().SetPskPassphrase(text)) << text;
+        EXPECT_EQ(PskPassphraseRefusal(text), message) << text;
+    }
+}
+
+// A channel without a band says why none fits it.
+TEST(CNICProfileVerifyTest, ChannelWithoutBandSaysWhy)
+{
+    struct Case {
+        int channel;
+        std::int32_t allowed;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {200, 0, "channel 200 is not a 2.4 GHz (1-14) or 5 GHz (34-165) channel"},
+        {11, 0x08, "channel 11 lies in no band among the wireless modes allowed"},
+        {11, 0x04, "channel 11 needs an ad-hoc band"},
+    };
+    for (const Case& c : kCases) {
+        CNICProfile profile = UsableProfile();
+        profile.NetworkTypesDesired = c.allowed;
+        profile.StartAdhocNetworkType = 0;
+        profile.DSChannel = static_cast<std::uint8_t>(c.channel);
+        const std::optional<ProfileFault> fault = profile.Verify();
+        ASSERT_TRUE(fault) << c.reason;
+        EXPECT_EQ(fault->field, Field::AdHocChannel);
+        EXPECT_EQ(fault->reason, c.reason);
+    }
+}
+
 // Settings that are not used are not checked: IP lists with DHCP, a PSK
 // passphrase without WPA.
 TEST(CNICProfileVerifyTest, UnusedSettingsAreNotChecked)

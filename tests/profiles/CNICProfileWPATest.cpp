@@ -176,13 +176,43 @@ TEST_F(CNICProfileWPAStoreTest, InvalidSettingsWriteNothing)
     EXPECT_FALSE(StoredValueProbe(kKeyPath).KeyExists());
 }
 
-TEST_F(CNICProfileWPAStoreTest, PeapWritesItsCredentialsOnly)
+// Every credential filled in; only those of the key method are written, in
+// the order of the method's list, after the six values every save writes.
+TEST_F(CNICProfileWPAStoreTest, EachKeyMethodWritesItsCredentialsOnly)
 {
-    ASSERT_TRUE(Peap("user", "password").Save(kKeyPath));
-    EXPECT_EQ(StoredValueProbe(kKeyPath).Names(),
-              (std::vector<std::string>{"WPAType", "IsWPAEnabled", "Is8021XEnabled", "WPAUseUniqueKey",
-                                        "WPAEncryptionStatus", "WPAAuthenticationMode", "CA Name", "Domain Name",
-                                        "Login Name", "User Name", "WPAPassword", "WPAVerifyCertAuth"}));
+    const std::vector<std::string> header = {"WPAType",         "IsWPAEnabled",        "Is8021XEnabled",
+                                             "WPAUseUniqueKey", "WPAEncryptionStatus", "WPAAuthenticationMode"};
+    struct Case {
+        std::int32_t method;
+        bool wpa;
+        std::vector<std::string> credentials;
+    };
+    const Case kCases[] = {
+        {1, false, {"User Name", "WPAPassword"}},
+        {2, false, {}},
+        {3, false, {"CA Name", "Domain Name", "Login Name", "User Name", "WPAPassword", "WPAVerifyCertAuth"}},
+        {4, false, {"Certificate Name", "CA Name", "Domain Name", "Login Name", "WPAVerifyCertAuth"}},
+        {5, false, {"CA Name", "Domain Name", "Login Name", "User Name", "WPAPassword", "WPAVerifyCertAuth"}},
+        {6, false, {"User Name", "WPAPassword"}},
+        {7, true, {"WPAPSKPassphrase"}},
+        {7, false, {"WPAUniqueKey"}},
+    };
+    int profileNumber = 0;
+    for (const Case& c : kCases) {
+        CNICProfileWPA wpa = Peap("user", "password");
+        wpa.CertificateName = "client";
+        wpa.IsWPAEnabled = c.wpa;
+        ASSERT_TRUE(wpa.SetWpaType(c.method));
+        ASSERT_TRUE(wpa.SetPskPassphrase("correct horse"));
+        if (!c.wpa) {
+            ASSERT_TRUE(wpa.SetUniqueKey(kKeyTypeHex, "0102030405"));
+        }
+        const std::string keyPath = kKeyPath + std::to_string(++profileNumber);
+        ASSERT_TRUE(wpa.Save(keyPath)) << c.method;
+        std::vector<std::string> expected = header;
+        expected.insert(expected.end(), c.credentials.begin(), c.credentials.end());
+        EXPECT_EQ(StoredValueProbe(keyPath).Names(), expected) << c.method << (c.wpa ? " with WPA" : "");
+    }
 }
 
 TEST_F(CNICProfileWPAStoreTest, UniqueKeyComesBackWithItsKeyType)

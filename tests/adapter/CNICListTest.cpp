@@ -60,7 +60,7 @@ protected:
     }
 
     TempMachineRoot root;
-    ModelTableScope modelTable{LoadString(IDS_MX10_HARDWARE_ID), 6};
+    ModelTableScope modelTable; // the constructor registers the models
     ScopedVirtualClock clock{10000};
     FakeMiniport driver;
     RecordingSink owner;

@@ -3,15 +3,9 @@
 #pragma once
 #include "adapter/NICModelTable.h"
 
-#include <string>
-
 class ModelTableScope {
 public:
     ModelTableScope() { NICModelTable::Clear(); }
-    ModelTableScope(const std::string& hardwareId, int modelCode) : ModelTableScope()
-    {
-        NICModelTable::RegisterModel(hardwareId, modelCode);
-    }
     ~ModelTableScope() { NICModelTable::Clear(); }
     ModelTableScope(const ModelTableScope&) = delete;
     ModelTableScope& operator=(const ModelTableScope&) = delete;

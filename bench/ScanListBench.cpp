@@ -1,6 +1,7 @@
 // Merging a busy scan: 500 extended records with WPA elements, into a list
 // that already holds those networks (the steady state while scanning) and
-// into an empty list (the first read).
+// into an empty list (the first read); and the steady-state cost per network
+// at 50 and 2000 networks, which a merge linear in the list keeps level.
 #include "AcceptingScanList.h"
 #include "ScanRecordBuilder.h"
 
@@ -15,10 +16,10 @@ namespace {
 constexpr int kNetworks = 500;
 
 // One record per network on channels 1 to 13; every tenth is an ad-hoc cell.
-std::vector<std::uint8_t> BusyScan()
+std::vector<std::uint8_t> BusyScan(int networks = kNetworks)
 {
     std::vector<std::uint8_t> buffer;
-    for (int i = 0; i < kNetworks; ++i) {
+    for (int i = 0; i < networks; ++i) {
         const std::string name = "network-" + std::to_string(i);
         ScanRecordBuilder record;
         record.Bssid({0x00, 0x16, 0x01, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)})
@@ -63,5 +64,19 @@ void BM_ScanMergeIntoEmptyList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNetworks);
 }
 BENCHMARK(BM_ScanMergeIntoEmptyList)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanMergePerNetwork(benchmark::State& state)
+{
+    ScopedVirtualClock clock;
+    const auto networks = static_cast<std::uint32_t>(state.range(0));
+    const std::vector<std::uint8_t> scan = BusyScan(static_cast<int>(networks));
+    AcceptingScanList list;
+    list.MergeExtended(networks, scan.data(), scan.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.MergeExtended(networks, scan.data(), scan.size()));
+    state.counters["per_network"] =
+        benchmark::Counter(networks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanMergePerNetwork)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -31,10 +32,19 @@ bool IsEarlier(std::uint32_t tick, std::uint32_t than)
     return static_cast<std::int32_t>(tick - than) < 0;
 }
 
-bool IsSameAdHocCell(const CNICBSSDescription& cell, const CNICBSSDescription& other)
+std::uint64_t BssidKey(const MacAddress& bssid)
 {
-    return other.InfrastructureMode() == kInfrastructureModeAdHoc && other.FrequencyKHz() == cell.FrequencyKHz()
-        && std::ranges::equal(SsidBytes(other.Record().Ssid()), SsidBytes(cell.Record().Ssid()));
+    std::uint64_t key = 0;
+    for (const std::uint8_t byte : bssid)
+        key = key << 8 | byte;
+    return key;
+}
+
+// Ad-hoc cells with the same name on the same frequency share this key.
+std::string AdHocCellKey(const CNICBSSDescription& cell)
+{
+    const std::span<const std::uint8_t> name = SsidBytes(cell.Record().Ssid());
+    return std::to_string(cell.FrequencyKHz()) + ':' + std::string(name.begin(), name.end());
 }
 
 } // namespace
@@ -58,9 +68,8 @@ int CNICAvailableBSS::MergeExtended(std::uint32_t count, const std::uint8_t* rec
 
 int CNICAvailableBSS::FindByBssid(const MacAddress& bssid) const
 {
-    const auto entry =
-        std::ranges::find_if(entries_, [&bssid](const CNICBSSDescription& entry) { return entry.HasBssid(bssid); });
-    return entry == entries_.end() ? -1 : static_cast<int>(entry - entries_.begin());
+    const auto found = positions_.find(BssidKey(bssid));
+    return found == positions_.end() ? -1 : static_cast<int>(found->second);
 }
 
 CNICBSSDescription& CNICAvailableBSS::EntryAt(int index)
@@ -68,8 +77,27 @@ CNICBSSDescription& CNICAvailableBSS::EntryAt(int index)
     if (index >= 0 && index < Count())
         return entries_[static_cast<std::size_t>(index)];
     if (entries_.empty())
-        entries_.emplace_back();
+        Append(CNICBSSDescription());
     return entries_.front();
+}
+
+void CNICAvailableBSS::Clear()
+{
+    entries_.clear();
+    positions_.clear();
+}
+
+void CNICAvailableBSS::Append(CNICBSSDescription entry)
+{
+    positions_.emplace(BssidKey(entry.Bssid()), entries_.size());
+    entries_.push_back(std::move(entry));
+}
+
+void CNICAvailableBSS::RebuildIndex()
+{
+    positions_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        positions_.emplace(BssidKey(entries_[i].Bssid()), i);
 }
 
 int CNICAvailableBSS::Merge(CNICBSSDescription::Form form, std::uint32_t count, const std::uint8_t* records,
@@ -88,6 +116,7 @@ int CNICAvailableBSS::Merge(CNICBSSDescription::Form form, std::uint32_t count, 
     }
     RemoveAged(now);
     MergeAdHocCells();
+    RebuildIndex();
     return Count();
 }
 
@@ -105,7 +134,7 @@ void CNICAvailableBSS::MergeRecord(std::span<const std::uint8_t> record, CNICBSS
         return;
     const int index = FindByBssid(fields.Bssid());
     if (index < 0)
-        entries_.push_back(CNICBSSDescription::FromRecord(record, form, now));
+        Append(CNICBSSDescription::FromRecord(record, form, now));
     else
         entries_[static_cast<std::size_t>(index)].Update(record, form, now);
 }
@@ -121,18 +150,26 @@ void CNICAvailableBSS::RemoveAged(std::uint32_t now)
 // first entry keeps its place and takes the data of the most recent report.
 void CNICAvailableBSS::MergeAdHocCells()
 {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].InfrastructureMode() != kInfrastructureModeAdHoc)
+    std::unordered_map<std::string, std::size_t> firstOfCell;
+    std::vector<bool> merged(entries_.size(), false);
+    for (std::size_t j = 0; j < entries_.size(); ++j) {
+        if (entries_[j].InfrastructureMode() != kInfrastructureModeAdHoc)
             continue;
-        for (std::size_t j = i + 1; j < entries_.size();) {
-            if (!IsSameAdHocCell(entries_[i], entries_[j])) {
-                ++j;
-                continue;
-            }
-            if (IsEarlier(entries_[i].LastSeen(), entries_[j].LastSeen())
-                || IsEarlier(entries_[i].FirstSeen(), entries_[j].FirstSeen()))
-                entries_[i] = entries_[j];
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(j));
-        }
+        const auto [first, isNew] = firstOfCell.emplace(AdHocCellKey(entries_[j]), j);
+        if (isNew)
+            continue;
+        CNICBSSDescription& cell = entries_[first->second];
+        if (IsEarlier(cell.LastSeen(), entries_[j].LastSeen()) || IsEarlier(cell.FirstSeen(), entries_[j].FirstSeen()))
+            cell = entries_[j];
+        merged[j] = true;
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (merged[i])
+            continue;
+        if (kept != i)
+            entries_[kept] = std::move(entries_[i]);
+        ++kept;
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
 }

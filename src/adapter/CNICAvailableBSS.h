@@ -3,11 +3,14 @@
 // channel the adapter may not use, from a group or zero address, or without
 // a visible name are dropped; known networks are updated, new ones appended;
 // networks no longer reported are aged out; duplicate ad-hoc cells are merged.
+// An index from BSSID to position, kept in step with the list, makes a merge
+// linear in the number of records.
 #pragma once
 #include "adapter/CNICBSSDescription.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CNICAvailableBSS {
@@ -39,7 +42,7 @@ public:
     // after appending an empty one to an empty list. The reference holds
     // until the list next changes.
     CNICBSSDescription& EntryAt(int index);
-    void Clear() { entries_.clear(); }
+    void Clear();
     const std::vector<CNICBSSDescription>& Entries() const { return entries_; }
 
     bool IsScanRequested() const { return scanRequested_ != 0; }
@@ -53,8 +56,12 @@ private:
     void MergeRecord(std::span<const std::uint8_t> record, CNICBSSDescription::Form form, std::uint32_t now);
     void RemoveAged(std::uint32_t now);
     void MergeAdHocCells();
+    void Append(CNICBSSDescription entry);
+    void RebuildIndex();
 
     std::uint32_t scanRequested_ = 0;
     std::uint32_t lastScanRequest_;
     std::vector<CNICBSSDescription> entries_;
+    // Packed BSSID to the position of the first entry with it.
+    std::unordered_map<std::uint64_t, std::size_t> positions_;
 };

@@ -324,6 +324,26 @@ TEST_F(ScanListTest, LookupByBssidAndIndex)
     EXPECT_EQ(2, list.Count());
 }
 
+// The lookup follows entries as ageing removes some and ad-hoc merging hands a
+// cell's place to the BSSID of its newest report.
+TEST_F(ScanListTest, LookupFollowsAgeingAndAdHocMerging)
+{
+    const auto positions = [this] {
+        std::vector<int> found;
+        for (std::uint8_t last = 1; last <= 6; ++last)
+            found.push_back(list.FindByBssid({0x00, 0x11, 0x22, 0x33, 0x44, last}));
+        return found;
+    };
+    Merge({Network(1, "a").Bytes(), Network(2, "b").Bytes(), Network(3, "cell").AdHoc().Bytes(), Network(4, "d").Bytes()});
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, -1, -1}), positions());
+    clock.Advance(5001);
+    Merge({Network(1, "a").Bytes(), Network(5, "cell").AdHoc().Bytes(), Network(4, "d").Bytes()});
+    EXPECT_EQ((std::vector<int>{0, -1, -1, 1, 2, -1}), positions()) << "b and the old cell aged out";
+    clock.Advance(500);
+    Merge({Network(6, "cell").AdHoc().Bytes()});
+    EXPECT_EQ((std::vector<int>{0, -1, -1, 1, -1, 2}), positions()) << "the cell's place holds its newest report";
+}
+
 TEST_F(ScanListTest, ScanRequestStateStartsClearAtConstructionTime)
 {
     clock.Advance(1234);

@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint32_t FirstCode = NotifyStaticRead;
 constexpr std::uint32_t LastCode = NotifyHostIp;
 constexpr std::uint32_t ScanListHeader = 4;
+constexpr std::uint32_t ScanListCeiling =
+    ScanListHeader + CNICAvailableBSS::MaxNetworks * CNICAvailableBSS::MaxRecordBytes;
 constexpr std::uint32_t WepEnabled = 0;
 constexpr std::uint32_t WepDisabled = 1;
 constexpr std::uint32_t WepStatusRetryMs = 100;
@@ -128,11 +130,8 @@ void CNIC::Monitor()
     }
     if (IsConnectDeferred() && !IsInConnectWindow()) {
         Connect();
-    } else if ((IsPresent() && IsScanRequested()) || (wasDisconnected != 0 && disconnected == 0)) {
-        if (ReadScanList()) {
-            SetScanRequested(false);
-            Notify(NotifyScanList);
-        }
+    } else if ((IsPresent() && IsScanReadDue()) || (wasDisconnected != 0 && disconnected == 0)) {
+        ReadScanListOrBackOff();
     }
     ReadHostIpSettings();
     UpdateProfiles();
@@ -172,9 +171,19 @@ bool CNIC::SetNumber(std::uint32_t oid, std::uint32_t value)
 
 bool CNIC::StartScan() { return SetNumber(OID_802_11_BSSID_LIST_SCAN, 0); }
 
+void CNIC::ReadScanListOrBackOff()
+{
+    if (ReadScanList()) {
+        SetScanRequested(false);
+        Notify(NotifyScanList);
+    } else {
+        BackOffScanRead();
+    }
+}
+
 bool CNIC::ReadScanList()
 {
-    const std::uint32_t needed = QueryBytesNeeded(OID_802_11_BSSID_LIST, true);
+    const std::uint32_t needed = QueryBytesNeeded(OID_802_11_BSSID_LIST, true, ScanListCeiling);
     if (needed < ScanListHeader)
         return false;
     std::vector<std::uint8_t> buffer(needed, 0);

@@ -113,6 +113,9 @@ private:
     bool SetNumber(std::uint32_t oid, std::uint32_t value);
     bool Probe();
     void SampleLink(bool& changed);
+    // Reads the requested scan; a failed read waits for the next request
+    // (periodic or the user's) instead of asking again every tick.
+    void ReadScanListOrBackOff();
     // Follows another program's changes to the profiles, runs the automatic
     // selection and tells the owner once when either changed them.
     void UpdateProfiles();

@@ -133,9 +133,10 @@ void CNICAvailableBSS::MergeRecord(std::span<const std::uint8_t> record, CNICBSS
     if (!IsListed(fields))
         return;
     const int index = FindByBssid(fields.Bssid());
-    if (index < 0)
-        Append(CNICBSSDescription::FromRecord(record, form, now));
-    else
+    if (index < 0) {
+        if (entries_.size() < MaxNetworks)
+            Append(CNICBSSDescription::FromRecord(record, form, now));
+    } else
         entries_[static_cast<std::size_t>(index)].Update(record, form, now);
 }
 

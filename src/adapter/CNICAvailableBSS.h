@@ -19,6 +19,12 @@ public:
     static constexpr std::uint32_t UnseenLimitMs = 1000;
     // ... goes once it is older than this.
     static constexpr std::uint32_t MinimumAgeMs = 5000;
+    // The most networks the list holds and a read of the driver's list is
+    // sized for, far above any real airspace; further new networks are not
+    // listed while it is full.
+    static constexpr std::uint32_t MaxNetworks = 4096;
+    // The largest record a read is sized for: the fixed part and a beacon's elements.
+    static constexpr std::uint32_t MaxRecordBytes = 1024;
 
     CNICAvailableBSS();
     virtual ~CNICAvailableBSS() = default;
@@ -46,7 +52,15 @@ public:
     const std::vector<CNICBSSDescription>& Entries() const { return entries_; }
 
     bool IsScanRequested() const { return scanRequested_ != 0; }
-    void SetScanRequested(bool requested) { scanRequested_ = requested ? 1 : 0; }
+    // A new request (or its end) lifts the back-off of a failed read.
+    void SetScanRequested(bool requested)
+    {
+        scanRequested_ = requested ? 1 : 0;
+        scanReadBackedOff_ = false;
+    }
+    // After a failed read the request stays, but is read again only once asked for anew.
+    void BackOffScanRead() { scanReadBackedOff_ = true; }
+    bool IsScanReadDue() const { return IsScanRequested() && !scanReadBackedOff_; }
     std::uint32_t LastScanRequest() const { return lastScanRequest_; }
     void SetLastScanRequest(std::uint32_t tick) { lastScanRequest_ = tick; }
 
@@ -60,6 +74,7 @@ private:
     void RebuildIndex();
 
     std::uint32_t scanRequested_ = 0;
+    bool scanReadBackedOff_ = false;
     std::uint32_t lastScanRequest_;
     std::vector<CNICBSSDescription> entries_;
     // Packed BSSID to the position of the first entry with it.

@@ -4,10 +4,6 @@
 #include "platform/HostOs.h"
 #include "platform/NdisOids.h"
 
-namespace {
-constexpr std::uint32_t MaxBytesNeeded = 0x10000;
-}
-
 CNICIOControl::CNICIOControl() = default;
 
 CNICIOControl::~CNICIOControl() { CloseAdapter(); }
@@ -60,7 +56,7 @@ bool CNICIOControl::MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t l
     return false;
 }
 
-std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query)
+std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query, std::uint32_t ceiling)
 {
     if (!CanReachDriver())
         return 0;
@@ -70,7 +66,7 @@ std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query)
     const std::uint32_t needed = ReadLe32(record_.data() + ndisrecord::BytesNeeded);
     if (!succeeded && needed == 0)
         return 0;
-    return needed < MaxBytesNeeded ? needed : 0;
+    return needed < ceiling ? needed : 0;
 }
 
 bool CNICIOControl::QueryCurrentAddress(std::array<std::uint8_t, 6>& address)

@@ -352,13 +352,23 @@ bool CNICMX10::Disassociate()
 
 bool CNICMX10::ReadScanList()
 {
-    namespace bi = mx10::bandinfo;
     if (!CNIC::ReadScanList())
         return false;
-    std::vector<std::uint8_t> buffer(bi::BufferSize, 0);
+    AddBandInformation();
+    return true;
+}
+
+void CNICMX10::AddBandInformation()
+{
+    namespace bi = mx10::bandinfo;
+    constexpr std::uint32_t ceiling = CNICAvailableBSS::MaxNetworks * bi::RecordSize;
+    const std::uint32_t needed = QueryBytesNeeded(mx10::OID_BAND_INFORMATION, true, ceiling);
+    if (needed < bi::RecordSize)
+        return;
+    std::vector<std::uint8_t> buffer(needed, 0);
     std::uint32_t written = 0;
-    if (!MakeRequest(mx10::OID_BAND_INFORMATION, buffer.data(), bi::BufferSize, written, true))
-        return false;
+    if (!MakeRequest(mx10::OID_BAND_INFORMATION, buffer.data(), needed, written, true))
+        return;
     const std::size_t records = std::min<std::size_t>(written, buffer.size()) / bi::RecordSize;
     static constexpr std::uint32_t modeOfBand[] = {0, 0x02, 0x04, 0x08, 0x10};
     for (std::size_t i = 0; i < records; ++i) {
@@ -374,7 +384,6 @@ bool CNICMX10::ReadScanList()
         const std::uint32_t band = megahertz > 5000 ? ((flags & bi::TurboFlag) ? 4 : 3) : ((flags & bi::OfdmFlag) ? 2 : 1);
         EntryAt(index).SetBand(band << 16 | modeOfBand[band]);
     }
-    return true;
 }
 
 bool CNICMX10::GetErrorCounts(std::int32_t& transmitErrors, std::int32_t& receiveErrors)

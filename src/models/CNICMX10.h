@@ -66,6 +66,9 @@ private:
     void SettleCardConfigurationId();
     void FillChannelsAndCapabilities(const std::uint8_t* status);
     void ClearLink();
+    // Gives the listed networks the band of the driver's band records; when
+    // they cannot be read the entries keep the band their rates suggest.
+    void AddBandInformation();
     std::vector<std::uint8_t> ConfigurationBlock(const CNICProfile& profile);
     void PutSecurity(std::uint8_t* block, const CNICProfile& profile) const;
     void PutWepKeys(std::uint8_t* block, const CNICProfile& profile) const;

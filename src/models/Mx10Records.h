@@ -86,7 +86,6 @@ static_assert(TransmittedBytes % 8 == 0 && ReceivedBytes % 8 == 0, "counters are
 
 // Band information records.
 namespace bandinfo {
-constexpr std::size_t BufferSize = 12288;
 constexpr std::size_t RecordSize = 88;
 constexpr std::size_t Bssid = 0;
 constexpr std::size_t Channel = 56; // MHz low 16, flags high 16

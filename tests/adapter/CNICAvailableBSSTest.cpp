@@ -324,6 +324,25 @@ TEST_F(ScanListTest, LookupByBssidAndIndex)
     EXPECT_EQ(2, list.Count());
 }
 
+// The list holds 4096 networks at most: a fuller report lists the first of the
+// new networks in their order and leaves the rest out.
+TEST_F(ScanListTest, ListHoldsAtMost4096Networks)
+{
+    constexpr std::uint32_t reported = 4100;
+    const auto bssidOf = [](std::uint32_t i) {
+        return MacAddress{0x02, 0, 0, 0, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+    };
+    Bytes buffer;
+    for (std::uint32_t i = 0; i < reported; ++i) {
+        const Bytes record = ScanRecordBuilder(Form::Plain).Bssid(bssidOf(i)).Ssid("n").Bytes();
+        buffer.insert(buffer.end(), record.begin(), record.end());
+    }
+    EXPECT_EQ(4096, list.MergePlain(reported, buffer.data(), buffer.size()));
+    EXPECT_EQ(4095, list.FindByBssid(bssidOf(4095)));
+    EXPECT_EQ(-1, list.FindByBssid(bssidOf(4096)));
+    EXPECT_EQ(4096, list.MergePlain(reported, buffer.data(), buffer.size())) << "read again";
+}
+
 // The lookup follows entries as ageing removes some and ad-hoc merging hands a
 // cell's place to the BSSID of its newest report.
 TEST_F(ScanListTest, LookupFollowsAgeingAndAdHocMerging)

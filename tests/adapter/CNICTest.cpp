@@ -304,6 +304,31 @@ TEST_F(CNICScanListTest, AFailedReadEmptiesTheListAndAnEmptyAnswerIsNoRead)
     EXPECT_TRUE(nic.Entries().empty());
 }
 
+// A failed read leaves the scan requested without asking again every tick:
+// the next request, the user's or the periodic one, reads again.
+TEST_F(CNICScanListTest, AFailedReadWaitsForTheNextScanRequest)
+{
+    AnswerListWith(300, NDIS_STATUS_FAILURE);
+    AttachAndDeliver(); // the adapter is found: its first tick reads and fails
+    driver.ClearRequests();
+    clock.Advance(5 * CNIC::MonitorIntervalMs);
+    EXPECT_TRUE(driver.RequestsFor(OID_802_11_BSSID_LIST).empty());
+    EXPECT_TRUE(nic.IsScanRequested());
+
+    driver.Answer(OID_802_11_BSSID_LIST, OneOfEachRecord());
+    nic.SetScanRequested(true);
+    clock.Advance(CNIC::MonitorIntervalMs);
+    EXPECT_EQ((std::vector<std::string>{"Plain", "Extended"}), Names()) << "the user's request";
+    EXPECT_FALSE(nic.IsScanRequested());
+
+    AnswerListWith(300, NDIS_STATUS_FAILURE);
+    nic.SetScanRequested(true);
+    clock.Advance(CNIC::MonitorIntervalMs);
+    driver.ClearRequests();
+    clock.Advance(CNIC::ScanIntervalMs);
+    EXPECT_EQ(2u, driver.RequestsFor(OID_802_11_BSSID_LIST).size()) << "one size query and one read a scan period";
+}
+
 TEST(CNICHelpersTest, SignalPercentAndItsDisplay)
 {
     const std::pair<int, int> percents[] = {{-200, 0}, {-300, 0}, {-10, 100}, {0, 100}, {-85, 60}, {-105, 50}};

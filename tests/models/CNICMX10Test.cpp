@@ -183,6 +183,48 @@ TEST_F(CNICMX10Test, BandInformationGivesListedNetworksTheirBandAndMode)
     }
 }
 
+// Band records are read in a buffer sized by the driver, whatever the number of
+// networks; when they cannot be read the list stays, each entry with the band
+// its rates suggest (0x0C 6 Mbit/s: 802.11g, else 802.11b).
+TEST_F(CNICMX10Test, BandInformationOfManyNetworksOrItsFailureKeepsTheList)
+{
+    constexpr int networks = 200; // 17,600 bytes of band records
+    CNICMX10 nic;
+    ASSERT_TRUE(nic.Attach(&sink, Key));
+    std::vector<std::uint8_t> scan = Le32(networks);
+    std::vector<std::uint8_t> bands;
+    for (int i = 0; i < networks; ++i) {
+        const MacAddress bssid{2, 0, 0, 0, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        ScanRecordBuilder record(ScanRecordBuilder::Form::Plain);
+        record.Bssid(bssid).Ssid("Net").FrequencyKHz(2437000);
+        if (i % 2 == 1)
+            record.Rates({0x82, 0x84, 0x0C, 0x12});
+        const std::vector<std::uint8_t> bytes = record.Bytes();
+        scan.insert(scan.end(), bytes.begin(), bytes.end());
+        const std::vector<std::uint8_t> band = BandRecord(bssid, 5180);
+        bands.insert(bands.end(), band.begin(), band.end());
+    }
+    driver.Answer(OID_802_11_BSSID_LIST, scan);
+    const struct {
+        const char* what;
+        std::function<void()> answerBands;
+        std::uint32_t evenBand;
+        std::uint32_t oddBand;
+    } cases[] = {
+        {"band records read", [&] { driver.Answer(mx10::OID_BAND_INFORMATION, bands); }, 3u << 16 | 0x08, 3u << 16 | 0x08},
+        {"band records failed", [&] { driver.Fail(mx10::OID_BAND_INFORMATION); }, 0x02, 0x04},
+    };
+    for (const auto& c : cases) {
+        nic.Clear();
+        c.answerBands();
+        ASSERT_TRUE(nic.ReadScanList()) << c.what;
+        ASSERT_EQ(static_cast<std::size_t>(networks), nic.Entries().size()) << c.what;
+        for (int i = 0; i < networks; ++i)
+            ASSERT_EQ(i % 2 == 0 ? c.evenBand : c.oddBand, nic.Entries()[static_cast<std::size_t>(i)].Band())
+                << c.what << ", network " << i;
+    }
+}
+
 // A driver that stalls costs a tick one bounded wait: nothing more is sent to
 // it in that tick, and the next tick asks again from its presence probe.
 TEST_F(CNICMX10Test, AStalledDriverGetsOneRequestPerTick)

@@ -324,7 +324,8 @@ Reply Miniport::QueryBssidList(std::size_t capacity)
 {
     const BssidRecordForm form = adapter_.associationInfo ? BssidRecordForm::Extended : BssidRecordForm::Plain;
     const std::uint64_t timestamp = std::uint64_t{clock_.TickCount()} * 1000;
-    return AnswerVariable(EncodeBssidList(Heard(), form, timestamp), capacity);
+    const std::vector<const Network*> heard = Heard();
+    return AnswerVariable(BssidListSize(heard, form), capacity, [&] { return EncodeBssidList(heard, form, timestamp); });
 }
 
 Reply Miniport::QueryAssociationInformation(std::size_t capacity)

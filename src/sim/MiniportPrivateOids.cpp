@@ -109,6 +109,10 @@ Reply Miniport::SetCountry(const Bytes& buffer)
 
 Reply Miniport::QueryStatistics(std::size_t capacity) { return AnswerFixed(traffic_.StatisticsBlock(), capacity); }
 
-Reply Miniport::QueryBandInformation(std::size_t capacity) { return AnswerVariable(EncodeBandInformation(Heard()), capacity); }
+Reply Miniport::QueryBandInformation(std::size_t capacity)
+{
+    const std::vector<const Network*> heard = Heard();
+    return AnswerVariable(BandInformationSize(heard), capacity, [&] { return EncodeBandInformation(heard); });
+}
 
 } // namespace sim

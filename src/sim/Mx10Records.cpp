@@ -44,10 +44,15 @@ std::vector<std::uint8_t> EncodeStatusBlock(const StatusReport& report)
     return block;
 }
 
+std::size_t BandInformationSize(const std::vector<const Network*>& networks)
+{
+    return networks.size() * BandRecordLayout::Size;
+}
+
 std::vector<std::uint8_t> EncodeBandInformation(const std::vector<const Network*>& networks)
 {
     using B = BandRecordLayout;
-    std::vector<std::uint8_t> records(networks.size() * B::Size);
+    std::vector<std::uint8_t> records(BandInformationSize(networks));
     for (std::size_t i = 0; i < networks.size(); ++i) {
         std::uint8_t* record = records.data() + i * B::Size;
         const Network& network = *networks[i];

@@ -35,5 +35,7 @@ std::vector<std::uint8_t> EncodeStatusBlock(const StatusReport& report);
 
 // One 88-byte record per network: its BSSID, frequency and band flags.
 std::vector<std::uint8_t> EncodeBandInformation(const std::vector<const Network*>& networks);
+// The size of those records, worked out without encoding them.
+std::size_t BandInformationSize(const std::vector<const Network*>& networks);
 
 } // namespace sim

@@ -82,13 +82,19 @@ std::vector<std::uint8_t> BeaconIes(const Network& network, std::uint64_t timest
     return ies;
 }
 
+// A record's Length: the plain record's fixed size, or the extended one's elements rounded up to 4 bytes.
+std::uint32_t RecordLength(BssidRecordForm form, std::size_t iesSize)
+{
+    return form == BssidRecordForm::Extended ? RoundUpTo4(L::IesAt + iesSize) : L::PlainSize;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> EncodeBssidRecord(const Network& network, BssidRecordForm form, std::uint64_t timestamp)
 {
     const bool extended = form == BssidRecordForm::Extended;
     const std::vector<std::uint8_t> ies = extended ? BeaconIes(network, timestamp) : std::vector<std::uint8_t>();
-    const std::uint32_t length = extended ? RoundUpTo4(L::IesAt + ies.size()) : L::PlainSize;
+    const std::uint32_t length = RecordLength(form, ies.size());
     std::vector<std::uint8_t> record(length);
     std::uint8_t* at = record.data();
     const std::string name = network.BroadcastName();
@@ -121,6 +127,14 @@ std::vector<std::uint8_t> EncodeBssidList(const std::vector<const Network*>& net
         list.insert(list.end(), record.begin(), record.end());
     }
     return list;
+}
+
+std::size_t BssidListSize(const std::vector<const Network*>& networks, BssidRecordForm form)
+{
+    std::size_t size = NdisBssidListLayout::ItemsAt;
+    for (const Network* network : networks)
+        size += RecordLength(form, form == BssidRecordForm::Extended ? BeaconIes(*network, 0).size() : 0);
+    return size;
 }
 
 std::vector<std::uint8_t> EncodeAssociationInformation(const Association* association)

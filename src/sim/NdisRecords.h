@@ -23,6 +23,8 @@ std::vector<std::uint8_t> EncodeBssidRecord(const Network& network, BssidRecordF
 // NDIS_802_11_BSSID_LIST or NDIS_802_11_BSSID_LIST_EX: the item count, then the records.
 std::vector<std::uint8_t> EncodeBssidList(const std::vector<const Network*>& networks, BssidRecordForm form,
                                           std::uint64_t timestamp);
+// The size of that list, worked out without encoding it.
+std::size_t BssidListSize(const std::vector<const Network*>& networks, BssidRecordForm form);
 
 // What the station sent and the access point answered when they associated.
 struct Association {

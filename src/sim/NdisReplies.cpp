@@ -44,6 +44,13 @@ Reply AnswerFixed(Bytes data, std::size_t capacity) { return Answer(std::move(da
 
 Reply AnswerVariable(Bytes data, std::size_t capacity) { return Answer(std::move(data), capacity, NDIS_STATUS_BUFFER_TOO_SHORT); }
 
+Reply AnswerVariable(std::size_t size, std::size_t capacity, const std::function<Bytes()>& encode)
+{
+    if (capacity < size)
+        return Status(NDIS_STATUS_BUFFER_TOO_SHORT, static_cast<std::uint32_t>(size));
+    return AnswerVariable(encode(), capacity);
+}
+
 Reply AnswerCounter(std::uint64_t value, std::size_t capacity)
 {
     if (capacity < 4)

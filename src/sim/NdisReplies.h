@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sim {
@@ -18,6 +19,10 @@ ndiswire::Reply Status(std::uint32_t status, std::uint32_t bytesNeeded = 0);
 // records as a buffer too short, as NDIS drivers do.
 ndiswire::Reply AnswerFixed(std::vector<std::uint8_t> data, std::size_t capacity);
 ndiswire::Reply AnswerVariable(std::vector<std::uint8_t> data, std::size_t capacity);
+// A variable-size record of a known size, encoded only when it fits: asking
+// for the size of a large list costs no encoding.
+ndiswire::Reply AnswerVariable(std::size_t size, std::size_t capacity,
+                               const std::function<std::vector<std::uint8_t>()>& encode);
 // A 64-bit statistics counter: 8 bytes when they fit, else its low 4 bytes.
 ndiswire::Reply AnswerCounter(std::uint64_t value, std::size_t capacity);
 // A set that took this many bytes.

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <sstream>
+
 namespace {
 
 const std::string Scenario = integration::ScenarioJson(
@@ -32,9 +36,10 @@ class StatusScanCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        simulator = integration::StartSimulatorProcess(root.path(), Scenario);
+        simulator = integration::StartSimulatorProcess(root.path(), ScenarioText());
         ASSERT_TRUE(simulator);
     }
+    virtual std::string ScenarioText() const { return Scenario; }
 
     // The driver joins Home when it starts again with these parameters.
     static void JoinHomeOnRestart()
@@ -96,6 +101,41 @@ TEST_F(StatusScanCommandTest, ScanPrintsOneLinePerVisibleNetwork)
               "Party\t02:C0:00:00:00:01\t3\t0x20004\tnone\t68\tAd-Hoc\n",
               scan.out);
     EXPECT_EQ("", scan.err);
+}
+
+// A crowded airspace: 2000 networks on the 2.4 GHz channels, far more than
+// the buffers of a small list would hold.
+class CrowdedScanCommandTest : public StatusScanCommandTest {
+protected:
+    static constexpr int Networks = 2000;
+    static std::string BssidOf(int i)
+    {
+        char bssid[18];
+        std::snprintf(bssid, sizeof bssid, "02:B0:00:00:%02X:%02X", i >> 8, i & 0xFF);
+        return bssid;
+    }
+    std::string ScenarioText() const override
+    {
+        std::vector<std::string> networks;
+        for (int i = 0; i < Networks; ++i)
+            networks.push_back(R"({"ssid": "net-)" + std::to_string(i) + R"(", "bssid": ")" + BssidOf(i)
+                               + R"(", "channel": )" + std::to_string(1 + i % 11) + "}");
+        return integration::ScenarioJson(R"({"mac": "02:52:58:34:30:0A", "country": "US"})", networks);
+    }
+};
+
+TEST_F(CrowdedScanCommandTest, ScanListsEveryNetworkOnce)
+{
+    const CommandResult scan = RunCaptured(RunScanCommand, {});
+    ASSERT_EQ(0, scan.code) << scan.err;
+    std::set<std::string> listed;
+    std::istringstream lines(scan.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        listed.insert(line.substr(line.find('\t') + 1, 17));
+    EXPECT_EQ(Networks, count);
+    for (int i = 0; i < Networks; ++i)
+        EXPECT_TRUE(listed.contains(BssidOf(i))) << BssidOf(i);
 }
 
 } // namespace

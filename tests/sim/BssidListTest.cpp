@@ -238,4 +238,26 @@ TEST_F(BssidListTest, TooSmallBufferFailsWithTheWholeListsSize)
     EXPECT_EQ(list, exact.data);
 }
 
+// The size a short buffer is told is the size then written, in either form
+// and with every kind of network's elements.
+TEST_F(BssidListTest, TheSizeToldIsTheSizeWrittenInBothForms)
+{
+    radio.Add(NetworkFrom(R"({"ssid": "Open", "bssid": "02:00:00:00:00:01", "channel": 6})"));
+    radio.Add(NetworkFrom(R"({"ssid": "Wep", "bssid": "02:00:00:00:00:02", "channel": 1, "band": "b",
+                              "security": "wep", "wepKey": "A1B2C3D4E5"})"));
+    radio.Add(NetworkFrom(R"({"ssid": "Psk-5", "bssid": "02:00:00:00:00:03", "channel": 36,
+                              "security": "wpa-psk", "passphrase": "12345678", "cipher": "tkip+aes"})"));
+    radio.Add(NetworkFrom(R"({"ssid": "Cell", "bssid": "02:00:00:00:00:04", "channel": 3, "mode": "adhoc"})"));
+    for (const bool associationInfo : {true, false}) {
+        adapter.associationInfo = associationInfo;
+        sim::Miniport miniport = Another();
+        const ndiswire::Reply probe = miniport.Handle({ndiswire::QueryInformation, OID_802_11_BSSID_LIST, Bytes(1)});
+        EXPECT_EQ(NDIS_STATUS_BUFFER_TOO_SHORT, probe.status) << associationInfo;
+        const ndiswire::Reply list =
+            miniport.Handle({ndiswire::QueryInformation, OID_802_11_BSSID_LIST, Bytes(probe.bytesNeeded)});
+        EXPECT_EQ(NDIS_STATUS_SUCCESS, list.status) << associationInfo;
+        EXPECT_EQ(probe.bytesNeeded, list.bytesWritten) << associationInfo;
+    }
+}
+
 } // namespace

@@ -66,22 +66,18 @@ public:
         std::string error;
         ok_ = installer_.Install(error) && sim::SetZeroConfigState(scenario.zeroConfig) && simulator_.Start(error);
         if (ok_)
-            server_ = std::thread([this] { simulator_.Run(); });
+            server_ = std::jthread([this] { simulator_.Run(); });
     }
-    ~ServingSimulator()
-    {
-        simulator_.Stop();
-        if (server_.joinable())
-            server_.join();
-    }
+    // The serving thread joins after the simulator was told to stop.
+    ~ServingSimulator() { simulator_.Stop(); }
     bool Ok() const { return ok_; }
     std::string AdapterKey() const { return installer_.AdapterKey(); }
 
 private:
     sim::AdapterInstaller installer_;
     sim::Simulator simulator_;
-    std::thread server_;
     bool ok_ = false;
+    std::jthread server_;
 };
 
 void BM_Mx10SecondInAirspace(benchmark::State& state)

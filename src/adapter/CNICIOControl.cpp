@@ -56,7 +56,7 @@ bool CNICIOControl::MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t l
     return false;
 }
 
-std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query, std::uint32_t ceiling)
+std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query, std::uint32_t limit)
 {
     if (!CanReachDriver())
         return 0;
@@ -66,7 +66,7 @@ std::uint32_t CNICIOControl::QueryBytesNeeded(std::uint32_t oid, bool query, std
     const std::uint32_t needed = ReadLe32(record_.data() + ndisrecord::BytesNeeded);
     if (!succeeded && needed == 0)
         return 0;
-    return needed < ceiling ? needed : 0;
+    return needed <= limit ? needed : 0;
 }
 
 bool CNICIOControl::QueryCurrentAddress(std::array<std::uint8_t, 6>& address)

@@ -30,10 +30,10 @@ public:
     // One request: query (true) or set (false). On success count = bytes written
     // (or read); on failure count = bytes needed when the driver gave them.
     bool MakeRequest(std::uint32_t oid, void* buffer, std::uint32_t length, std::uint32_t& count, bool query);
-    static constexpr std::uint32_t MaxBytesNeeded = 0x10000;
-    // The buffer size the driver needs for an OID; 0 when it says nothing or
-    // ceiling bytes or more (64 KiB unless a caller allows a larger record).
-    std::uint32_t QueryBytesNeeded(std::uint32_t oid, bool query, std::uint32_t ceiling = MaxBytesNeeded);
+    // The largest size taken from the driver unless a caller allows a larger record: below 64 KiB.
+    static constexpr std::uint32_t MaxBytesNeeded = 0xFFFF;
+    // The buffer size the driver needs for an OID; 0 when it says nothing or more than limit bytes.
+    std::uint32_t QueryBytesNeeded(std::uint32_t oid, bool query, std::uint32_t limit = MaxBytesNeeded);
     // The presence probe: the adapter's current address; closes the channel on any failure.
     bool QueryCurrentAddress(std::array<std::uint8_t, 6>& address);
 

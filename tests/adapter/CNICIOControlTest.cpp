@@ -90,6 +90,19 @@ TEST(CNICIOControlTest, ATooSmallBufferFailsAndTellsTheSizeNeeded)
     EXPECT_EQ(0u, channel.QueryBytesNeeded(OID_802_11_RSSI, true));                    // says nothing
 }
 
+// A caller reading a larger record (the scan list) allows more, up to its own limit.
+TEST(CNICIOControlTest, ACallersLimitAdmitsLargerSizes)
+{
+    FakeMiniport driver;
+    driver.Answer(OID_802_11_BSSID_LIST, std::vector<std::uint8_t>(0x10000, 1));
+    CNICIOControl channel;
+    channel.SetAdapterName("{A}");
+    ASSERT_TRUE(channel.OpenAdapter());
+    const std::pair<std::uint32_t, std::uint32_t> limits[] = {{0x10000, 0x10000}, {0x20000, 0x10000}, {0xFFFF, 0}};
+    for (const auto& [limit, needed] : limits)
+        EXPECT_EQ(needed, channel.QueryBytesNeeded(OID_802_11_BSSID_LIST, true, limit)) << limit;
+}
+
 TEST(CNICIOControlTest, PresenceProbeOpensLazilyAndClosesOnAShortAnswer)
 {
     FakeMiniport driver;

@@ -107,6 +107,20 @@ void BM_ProfileAddTo1000Loaded(benchmark::State& state)
 }
 BENCHMARK(BM_ProfileAddTo1000Loaded)->Unit(benchmark::kMillisecond);
 
+// The profile in the middle of the list replaced, by turns with two settings.
+void BM_ProfileReplaceIn1000Loaded(benchmark::State& state)
+{
+    Root();
+    const std::unique_ptr<CNICProfileManager> manager = FilledManager(kLargeStoreCount);
+    constexpr int kMiddle = kLargeStoreCount / 2;
+    CNICProfile replacement = manager->GetProfile(kMiddle);
+    for (auto _ : state) {
+        replacement.IsChecked = replacement.IsChecked == 0 ? 1 : 0;
+        benchmark::DoNotOptimize(manager->AddOrReplace(replacement, kMiddle));
+    }
+}
+BENCHMARK(BM_ProfileReplaceIn1000Loaded)->Unit(benchmark::kMillisecond);
+
 // What `rx40ctl profile add` does: load the store, add, commit.
 void BM_ProfileAddTo1000Command(benchmark::State& state)
 {

@@ -181,7 +181,7 @@ bool CNICProfileManager::LoadAll()
 // As a full save leaves the store: the profile keys are 0000 on in
 // enumeration order and the "Profiles" key holds the settings alone, in the
 // order they are written.
-bool CNICProfileManager::IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey) const
+bool CNICProfileManager::IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey)
 {
     for (std::size_t i = 0; i < subkeys.size(); ++i)
         if (subkeys[i] != ProfileKeyName(i))

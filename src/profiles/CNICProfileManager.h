@@ -8,18 +8,21 @@
 // made through the manager first reads the store again when another program
 // saved since, then applies itself to what it read; a save never writes over
 // changes this manager has not read. Such a change writes only the profile
-// keys it changed, leaving the store as a full save would; a store not laid
-// out as a full save leaves it is saved whole. The last applied working profile is
-// kept in the store as well, so that every program applies the same one.
+// keys it changed, which leaves the store as a full save would; a store not
+// laid out as a full save leaves it is saved whole. An edit made through a
+// reference the manager hands out reaches the store with the next save that
+// writes that entry's key (a full save writes all). The last applied working
+// profile is kept in the store as well, so that every program applies the
+// same one.
 #pragma once
 #include "profiles/CNICProfile.h"
-
-class CRegistry;
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+class CRegistry;
 
 // "\Software\TRELVO, Inc.\<application>\<adapter>": where an adapter's profiles live.
 std::string ProfileStorePath(const std::string& applicationName, const std::string& adapterName);
@@ -107,7 +110,7 @@ private:
     unsigned ListChanged(std::size_t first, std::size_t end);
     bool SaveUnsaved();
     bool Save(ListWrite what);
-    bool IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey) const;
+    static bool IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey);
     void WriteChangedProfiles() const;
     void LoadAppliedWorkingProfile();
     bool IsListIndex(int index) const { return index >= 0 && index < Count(); }

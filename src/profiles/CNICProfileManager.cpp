@@ -36,7 +36,7 @@ std::string ProfileStorePath(const std::string& applicationName, const std::stri
 CNICProfileManager::~CNICProfileManager()
 {
     if (unsaved_ != UnsavedNothing)
-        SaveAll((unsaved_ & UnsavedList) == 0);
+        SaveUnsaved();
 }
 
 void CNICProfileManager::Initialize(const std::string& storePath)
@@ -59,6 +59,7 @@ void CNICProfileManager::Reload()
     LoadAll();
     LoadAppliedWorkingProfile();
     unsaved_ = UnsavedNothing;
+    stored_.changedFirst = stored_.changedEnd = 0;
 }
 
 bool CNICProfileManager::ReloadIfChangedElsewhere()
@@ -94,10 +95,27 @@ void CNICProfileManager::Change(const std::function<unsigned(bool reloaded)>& ch
         return;
     unsaved_ |= changed;
     const std::int32_t countBefore = changeCount_;
-    if (SaveAll((unsaved_ & UnsavedList) == 0) && group.Commit())
+    const StoredList storedBefore = stored_;
+    if (SaveUnsaved() && group.Commit())
         return;
     changeCount_ = countBefore;
+    stored_ = storedBefore;
     unsaved_ |= changed;
+}
+
+CNICProfileManager::StoredList CNICProfileManager::StoredList::Widened(std::size_t first, std::size_t end) const
+{
+    StoredList widened = *this;
+    const bool none = changedFirst == changedEnd;
+    widened.changedFirst = none ? first : std::min(changedFirst, first);
+    widened.changedEnd = none ? end : std::max(changedEnd, end);
+    return widened;
+}
+
+unsigned CNICProfileManager::ListChanged(std::size_t first, std::size_t end)
+{
+    stored_ = stored_.Widened(first, end);
+    return UnsavedList;
 }
 
 void CNICProfileManager::LoadWorkingHook(CNICProfile&) {}
@@ -120,12 +138,14 @@ std::int32_t CNICProfileManager::StoredChangeCount() const
 }
 
 // Subkeys are named by list index as four decimal digits.
-std::string CNICProfileManager::ProfileKey(std::size_t index) const
+std::string CNICProfileManager::ProfileKeyName(std::size_t index)
 {
     char name[24];
-    std::snprintf(name, sizeof name, "\\%04zu", index);
-    return ProfilesKey() + name;
+    std::snprintf(name, sizeof name, "%04zu", index);
+    return name;
 }
+
+std::string CNICProfileManager::ProfileKey(std::size_t index) const { return ProfilesKey() + "\\" + ProfileKeyName(index); }
 
 // A stored selection is taken without a range test; a policy out of range is ignored.
 bool CNICProfileManager::LoadAll()
@@ -135,6 +155,8 @@ bool CNICProfileManager::LoadAll()
     // is written, so nothing is committed.
     RegistryTransaction snapshot;
     std::vector<std::string> names;
+    const bool listWasEmpty = profiles_.empty();
+    stored_.count = -1;
     {
         CRegistry registry;
         registry.SetRoot(HKEY_CURRENT_USER);
@@ -144,6 +166,8 @@ bool CNICProfileManager::LoadAll()
             profilePolicy_ = registry.ReadNumber(kProfilePolicy);
         ReadNumberIfPresent(registry, kSelectedProfile, selectedIndex_);
         registry.ListSubkeys(names);
+        if (listWasEmpty && IsLaidOutAsSaved(names, registry))
+            stored_.count = static_cast<int>(names.size());
     }
     // A profile that cannot be read keeps its defaults.
     for (const std::string& name : names) {
@@ -154,7 +178,31 @@ bool CNICProfileManager::LoadAll()
     return true;
 }
 
-bool CNICProfileManager::SaveAll(bool settingsOnly)
+// As a full save leaves the store: the profile keys are 0000 on in
+// enumeration order and the "Profiles" key holds the settings alone, in the
+// order they are written.
+bool CNICProfileManager::IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey)
+{
+    for (std::size_t i = 0; i < subkeys.size(); ++i)
+        if (subkeys[i] != ProfileKeyName(i))
+            return false;
+    std::vector<std::string> values;
+    profilesKey.ListValues(values);
+    return values == std::vector<std::string>{kSelectedProfile, kProfilePolicy, kChangeCount};
+}
+
+bool CNICProfileManager::SaveAll(bool settingsOnly) { return Save(settingsOnly ? ListWrite::None : ListWrite::All); }
+
+// A changed list is written key by key when the store is laid out as a full
+// save leaves it, which gives the same store; otherwise whole.
+bool CNICProfileManager::SaveUnsaved()
+{
+    if ((unsaved_ & UnsavedList) == 0)
+        return Save(ListWrite::None);
+    return Save(stored_.count < 0 ? ListWrite::All : ListWrite::Changed);
+}
+
+bool CNICProfileManager::Save(ListWrite what)
 {
     if (storePath_.empty())
         return false;
@@ -164,7 +212,7 @@ bool CNICProfileManager::SaveAll(bool settingsOnly)
     // would undo its changes.
     if (StoredChangeCount() != changeCount_)
         return false;
-    if (!settingsOnly) {
+    if (what == ListWrite::All) {
         CRegistry registry;
         registry.SetRoot(HKEY_CURRENT_USER);
         if (registry.KeyExists(storePath_))
@@ -173,16 +221,36 @@ bool CNICProfileManager::SaveAll(bool settingsOnly)
     const std::int32_t changeCount = NextCount(changeCount_);
     if (!WriteSettings(changeCount))
         return false;
-    if (!settingsOnly)
+    if (what == ListWrite::All)
         for (std::size_t i = 0; i < profiles_.size(); ++i)
             profiles_[i].Save(ProfileKey(i));
+    if (what == ListWrite::Changed)
+        WriteChangedProfiles();
     if (unsaved_ & UnsavedWorking)
         WriteWorkingProfile();
     if (!group.Commit())
         return false;
     changeCount_ = changeCount;
-    unsaved_ &= settingsOnly ? UnsavedList : UnsavedNothing;
+    if (what != ListWrite::None)
+        stored_ = StoredList{.count = Count()};
+    unsaved_ &= what == ListWrite::None ? UnsavedList : UnsavedNothing;
     return true;
+}
+
+// Each changed entry replaces its key whole, as a full save writes it into an
+// empty one. Entries past the stored keys are new; keys past the list are gone.
+void CNICProfileManager::WriteChangedProfiles() const
+{
+    const std::size_t storedCount = static_cast<std::size_t>(stored_.count);
+    const StoredList written = storedCount < profiles_.size() ? stored_.Widened(storedCount, profiles_.size()) : stored_;
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    for (std::size_t i = written.changedFirst; i < std::min(written.changedEnd, profiles_.size()); ++i) {
+        registry.DeleteKey(ProfileKey(i));
+        profiles_[i].Save(ProfileKey(i));
+    }
+    for (std::size_t i = profiles_.size(); i < storedCount; ++i)
+        registry.DeleteKey(ProfileKey(i));
 }
 
 bool CNICProfileManager::WriteSettings(std::int32_t changeCount) const
@@ -206,14 +274,14 @@ void CNICProfileManager::WriteWorkingProfile() const
 bool CNICProfileManager::SetWorkingProfile(const CNICProfile& profile, bool apply)
 {
     const CNICProfile chosen = profile; // it may be a list entry, which reading the store again replaces
-    Change([&](bool) {
+    Change([&](bool) -> unsigned {
         workingProfile_ = chosen;
         workingApplied_ = workingApplied_ || apply;
         unsigned changed = apply ? UnsavedWorking : UnsavedNothing;
         const int index = profilePolicy_ == 0 ? Find(chosen) : -1;
         if (index > 0) {
             MoveEntry(index, 0);
-            changed |= UnsavedList;
+            changed |= ListChanged(0, static_cast<std::size_t>(index) + 1);
         }
         return changed;
     });
@@ -224,7 +292,7 @@ void CNICProfileManager::SetProfilePolicy(std::int32_t value)
 {
     if (value == profilePolicy_ || !IsProfilePolicy(value))
         return;
-    Change([&](bool) {
+    Change([&](bool) -> unsigned {
         if (value == profilePolicy_)
             return UnsavedNothing;
         profilePolicy_ = value;
@@ -242,13 +310,13 @@ bool CNICProfileManager::Move(int from, int to)
         return true;
     const CNICProfile entry = profiles_[from];
     bool moved = false;
-    Change([&](bool reloaded) {
+    Change([&](bool reloaded) -> unsigned {
         const int source = reloaded ? Find(entry) : from;
         moved = IsListIndex(source) && IsListIndex(to);
         if (!moved)
             return UnsavedNothing;
         MoveEntry(source, to);
-        return UnsavedList;
+        return ListChanged(static_cast<std::size_t>(std::min(source, to)), static_cast<std::size_t>(std::max(source, to)) + 1);
     });
     return moved;
 }
@@ -297,7 +365,7 @@ int CNICProfileManager::Select(const CNICProfile& profile)
 {
     Validate(profile, 1);
     const CNICProfile chosen = profile;
-    Change([&](bool) {
+    Change([&](bool) -> unsigned {
         const int index = Find(chosen);
         if (index == selectedIndex_)
             return UnsavedNothing;
@@ -321,13 +389,13 @@ CNICProfile& CNICProfileManager::GetSelectedProfile()
 void CNICProfileManager::Delete(const CNICProfile& profile)
 {
     const CNICProfile deleted = profile;
-    Change([&](bool) {
+    Change([&](bool) -> unsigned {
         const int index = Find(deleted);
         if (index == -1)
             return UnsavedNothing;
         profiles_.erase(profiles_.begin() + index);
         selectedIndex_ = index < Count() ? index : Count() - 1;
-        return UnsavedList;
+        return ListChanged(static_cast<std::size_t>(index), profiles_.size());
     });
 }
 
@@ -340,16 +408,16 @@ int CNICProfileManager::AddOrReplace(const CNICProfile& profile, int index)
     Validate(profile, 1);
     const CNICProfile added = profile;
     const std::optional<CNICProfile> replaced = IsListIndex(index) ? std::optional(profiles_[index]) : std::nullopt;
-    Change([&](bool reloaded) {
+    Change([&](bool reloaded) -> unsigned {
         const int at = reloaded && replaced ? Find(*replaced) : index;
         selectedIndex_ = IsListIndex(at) ? at : Find(added);
         if (selectedIndex_ == -1) {
             profiles_.insert(profiles_.begin(), added);
             selectedIndex_ = 0;
-        } else {
-            profiles_[selectedIndex_] = added;
+            return ListChanged(0, profiles_.size());
         }
-        return UnsavedList;
+        profiles_[selectedIndex_] = added;
+        return ListChanged(static_cast<std::size_t>(selectedIndex_), static_cast<std::size_t>(selectedIndex_) + 1);
     });
     return selectedIndex_;
 }
@@ -369,12 +437,12 @@ CNICProfile& CNICProfileManager::GetProfile(int index)
 CNICProfile& CNICProfileManager::InsertDefault(int index)
 {
     int at = index;
-    Change([&](bool) {
+    Change([&](bool) -> unsigned {
         if (!IsListIndex(at))
             at = Count();
         profiles_.emplace(profiles_.begin() + at);
         selectedIndex_ = at;
-        return UnsavedList;
+        return ListChanged(static_cast<std::size_t>(at), profiles_.size());
     });
     return profiles_[at];
 }

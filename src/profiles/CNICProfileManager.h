@@ -7,8 +7,13 @@
 // counts up a change count in it, so each sees when another saved. A change
 // made through the manager first reads the store again when another program
 // saved since, then applies itself to what it read; a save never writes over
-// changes this manager has not read. The last applied working profile is
-// kept in the store as well, so that every program applies the same one.
+// changes this manager has not read. Such a change writes only the profile
+// keys it changed, which leaves the store as a full save would; a store not
+// laid out as a full save leaves it is saved whole. An edit made through a
+// reference the manager hands out reaches the store with the next save that
+// writes that entry's key (a full save writes all). The last applied working
+// profile is kept in the store as well, so that every program applies the
+// same one.
 #pragma once
 #include "profiles/CNICProfile.h"
 
@@ -16,6 +21,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class CRegistry;
 
 // "\Software\TRELVO, Inc.\<application>\<adapter>": where an adapter's profiles live.
 std::string ProfileStorePath(const std::string& applicationName, const std::string& adapterName);
@@ -81,16 +88,36 @@ public:
 private:
     // What a change left to be saved.
     enum Unsaved : unsigned { UnsavedNothing = 0, UnsavedSettings = 1, UnsavedList = 2, UnsavedWorking = 4 };
+    // Which profile keys a save writes.
+    enum class ListWrite { None, Changed, All };
+    // What the store's profile keys hold against the list.
+    struct StoredList {
+        // Keys 0000 on, one per entry as last read or written, under a
+        // "Profiles" key holding the settings alone; -1 when not so laid out.
+        int count = -1;
+        // The entries changed since: [changedFirst, changedEnd).
+        std::size_t changedFirst = 0;
+        std::size_t changedEnd = 0;
+        // With the entries [first, end) changed as well.
+        StoredList Widened(std::size_t first, std::size_t end) const;
+    };
     // Runs a change on the store as it is now, inside one registry group, and
     // saves what it reports changed. The change is told whether the store was
     // read again first (list indices taken before then may have moved).
     void Change(const std::function<unsigned(bool reloaded)>& change);
     void Reload();
+    // Records that the entries [first, end) changed; returns UnsavedList.
+    unsigned ListChanged(std::size_t first, std::size_t end);
+    bool SaveUnsaved();
+    bool Save(ListWrite what);
+    static bool IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey);
+    void WriteChangedProfiles() const;
     void LoadAppliedWorkingProfile();
     bool IsListIndex(int index) const { return index >= 0 && index < Count(); }
     void MoveEntry(int from, int to);
     std::string ProfilesKey() const;
     std::string ProfileKey(std::size_t index) const;
+    static std::string ProfileKeyName(std::size_t index);
     std::string WorkingProfileKey() const;
     std::int32_t StoredChangeCount() const;
     bool WriteSettings(std::int32_t changeCount) const;
@@ -105,5 +132,6 @@ private:
     // The store's change count as this manager last read or wrote it.
     std::int32_t changeCount_ = 0;
     unsigned unsaved_ = UnsavedNothing;
+    StoredList stored_;
     bool workingApplied_ = false;
 };

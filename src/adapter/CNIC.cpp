@@ -5,6 +5,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 #include "platform/NdisOids.h"
+#include "platform/RegistryReadScope.h"
 #include "profiles/NdisKeyRecord.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void CNIC::SampleLink(bool& changed)
 
 void CNIC::Monitor()
 {
+    const RegistryReadScope oneState;
     const bool managed = ZeroConfigControl::IsManagedByZeroConfig(deviceName_);
     if (managed != zeroConfigActive_) {
         zeroConfigActive_ = managed;

@@ -477,8 +477,8 @@ RegistryDatabase::Version RegistryDatabase::CurrentVersion()
     std::lock_guard lock(Mutex());
     std::int64_t database = -1;
     if (!EnsureOpen() || ReadDatabaseVersion(database) != ERROR_SUCCESS)
-        return {-1, ownKeyChanges_, ++ownWrites_};
-    return {database, ownKeyChanges_, ownWrites_};
+        return {generation_, -1, ownKeyChanges_, ++ownWrites_};
+    return {generation_, database, ownKeyChanges_, ownWrites_};
 }
 
 void RegistryDatabase::NoteOwnChange(bool keys)
@@ -502,7 +502,7 @@ void RegistryDatabase::RefreshKeyCache()
         ForgetKeys();
         return;
     }
-    const Version now{database, ownKeyChanges_, 0};
+    const Version now{generation_, database, ownKeyChanges_, 0};
     if (now != keyCacheVersion_) {
         ForgetKeys();
         keyCacheVersion_ = now;

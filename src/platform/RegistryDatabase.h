@@ -46,6 +46,7 @@ public:
     // Differs after any change by any process; a failed read gives a version
     // equal to no other.
     struct Version {
+        unsigned machineRoot = 0;
         std::int64_t database = -1;
         std::uint64_t ownKeyChanges = 0;
         std::uint64_t ownWrites = 0;

@@ -102,9 +102,19 @@ void CNIC::SampleLink(bool& changed)
     changed = changed || refreshed;
 }
 
+// The driver and host part of a tick reads the registry in one read
+// transaction; the profile selection, which may run dialogs, runs after it.
 void CNIC::Monitor()
 {
-    const RegistryReadScope oneState;
+    {
+        const RegistryReadScope oneState;
+        MonitorDriver();
+    }
+    UpdateProfiles();
+}
+
+void CNIC::MonitorDriver()
+{
     const bool managed = ZeroConfigControl::IsManagedByZeroConfig(deviceName_);
     if (managed != zeroConfigActive_) {
         zeroConfigActive_ = managed;
@@ -137,7 +147,6 @@ void CNIC::Monitor()
         }
     }
     ReadHostIpSettings();
-    UpdateProfiles();
 }
 
 // The selection may run dialogs or nested loops: it never runs inside itself,
@@ -147,11 +156,17 @@ void CNIC::UpdateProfiles()
     if (inAutoSelection_)
         return;
     inAutoSelection_ = true;
-    const bool reloaded = ReloadIfChangedElsewhere();
+    const bool reloaded = ReloadInOneReadScope();
     const bool rated = AutoSelectStep();
     if (reloaded || rated)
         Notify(NotifyProfileStatus);
     inAutoSelection_ = false;
+}
+
+bool CNIC::ReloadInOneReadScope()
+{
+    const RegistryReadScope oneState;
+    return ReloadIfChangedElsewhere();
 }
 
 bool CNIC::ReapplyWorkingProfile()

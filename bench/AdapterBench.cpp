@@ -1,6 +1,7 @@
 // The adapter over the simulator's socket: one request round trip, one
 // monitor tick of the base adapter object and of the MX-10 (CPU time and
-// requests per tick), and how long a tick holds the caller when the driver
+// requests per tick), the floor of an MX-10 tick (its number of round trips on
+// a bare socket pair), and how long a tick holds the caller when the driver
 // process is stopped (wall time; the longest tick as a counter).
 #include "SimulatorBench.h"
 
@@ -13,7 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,87 @@ void MonitorTick(benchmark::State& state)
         nic.Monitor();
     state.counters["requests_per_tick"] = static_cast<double>(connector.requests) / static_cast<double>(state.iterations());
 }
+
+// How many requests one monitor tick of an attached MX-10 sends; 0 when it cannot attach.
+long RequestsPerMx10Tick()
+{
+    constexpr int Ticks = 10;
+    const std::string key = BenchSimulator::Instance().AdapterKey();
+    CountingConnector connector;
+    NullSink sink;
+    CNICMX10 nic;
+    if (key.empty() || !nic.Attach(&sink, key) || !nic.IsPresent())
+        return 0;
+    nic.Monitor();
+    connector.requests = 0;
+    for (int i = 0; i < Ticks; ++i)
+        nic.Monitor();
+    return (connector.requests + Ticks / 2) / Ticks;
+}
+
+// A socket pair whose far end answers each request of RequestBytes with a
+// reply of as many bytes, from a thread of its own.
+class EchoPair {
+public:
+    static constexpr std::size_t RequestBytes = 64;
+
+    EchoPair()
+    {
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_.data());
+        echo_ = std::thread([fd = fds_[1]] {
+            std::array<char, RequestBytes> buffer{};
+            while (ReadWhole(fd, buffer.data()) && write(fd, buffer.data(), buffer.size()) == RequestBytes) {
+            }
+        });
+    }
+    ~EchoPair()
+    {
+        shutdown(fds_[0], SHUT_RDWR);
+        echo_.join();
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    EchoPair(const EchoPair&) = delete;
+    EchoPair& operator=(const EchoPair&) = delete;
+
+    bool RoundTrip()
+    {
+        std::array<char, RequestBytes> buffer{};
+        return write(fds_[0], buffer.data(), buffer.size()) == RequestBytes && ReadWhole(fds_[0], buffer.data());
+    }
+
+private:
+    static bool ReadWhole(int fd, char* buffer)
+    {
+        for (std::size_t got = 0; got < RequestBytes;) {
+            const ssize_t n = read(fd, buffer + got, RequestBytes - got);
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    std::array<int, 2> fds_{-1, -1};
+    std::thread echo_;
+};
+
+// The floor under an MX-10 tick: as many round trips as the tick sends, with
+// nothing around them.
+void BM_MonitorTickMx10SocketFloor(benchmark::State& state)
+{
+    const long requests = RequestsPerMx10Tick();
+    if (requests == 0) {
+        state.SkipWithError("adapter not present");
+        return;
+    }
+    EchoPair pair;
+    for (auto _ : state)
+        for (long i = 0; i < requests; ++i)
+            benchmark::DoNotOptimize(pair.RoundTrip());
+    state.counters["requests_per_tick"] = static_cast<double>(requests);
+}
+BENCHMARK(BM_MonitorTickMx10SocketFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_MonitorTickBase(benchmark::State& state) { MonitorTick<BaseNic>(state); }
 BENCHMARK(BM_MonitorTickBase)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 #include "platform/NdisOids.h"
+#include "platform/RegistryReadScope.h"
 #include "profiles/NdisKeyRecord.h"
 
 #include <algorithm>
@@ -103,7 +104,18 @@ void CNIC::SampleLink(bool& changed)
     changed = changed || refreshed;
 }
 
+// The driver and host part of a tick reads the registry in one read
+// transaction; the profile selection, which may run dialogs, runs after it.
 void CNIC::Monitor()
+{
+    {
+        const RegistryReadScope oneState;
+        MonitorDriver();
+    }
+    UpdateProfiles();
+}
+
+void CNIC::MonitorDriver()
 {
     const bool managed = ZeroConfigControl::IsManagedByZeroConfig(deviceName_);
     if (managed != zeroConfigActive_) {
@@ -134,7 +146,6 @@ void CNIC::Monitor()
         ReadScanListOrBackOff();
     }
     ReadHostIpSettings();
-    UpdateProfiles();
 }
 
 // The selection may run dialogs or nested loops: it never runs inside itself,
@@ -144,11 +155,17 @@ void CNIC::UpdateProfiles()
     if (inAutoSelection_)
         return;
     inAutoSelection_ = true;
-    const bool reloaded = ReloadIfChangedElsewhere();
+    const bool reloaded = ReloadInOneReadScope();
     const bool rated = AutoSelectStep();
     if (reloaded || rated)
         Notify(NotifyProfileStatus);
     inAutoSelection_ = false;
+}
+
+bool CNIC::ReloadInOneReadScope()
+{
+    const RegistryReadScope oneState;
+    return ReloadIfChangedElsewhere();
 }
 
 bool CNIC::ReapplyWorkingProfile()

@@ -116,9 +116,13 @@ private:
     // Reads the requested scan; a failed read waits for the next request
     // (periodic or the user's) instead of asking again every tick.
     void ReadScanListOrBackOff();
+    // Presence, link sample, scan list and host addresses: the tick before the profile selection.
+    void MonitorDriver();
     // Follows another program's changes to the profiles, runs the automatic
     // selection and tells the owner once when either changed them.
     void UpdateProfiles();
+    // Reads the profile store again when another program changed it, seeing one state of the registry.
+    bool ReloadInOneReadScope();
     EProfileStatus RateProfile(const CNICProfile& profile, int index);
     bool IsAssociatedWith(const CNICProfile& profile) const;
     bool IsInRange(const CNICProfile& profile) const;

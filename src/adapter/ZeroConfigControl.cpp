@@ -2,9 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/HostOs.h"
+#include "platform/RegistryDatabase.h"
 #include "profiles/CRegistry.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -48,6 +50,28 @@ void WriteManagedFlag(const std::string& adapterName, bool managed)
     registry.WriteNumber(ControlFlagsValue, static_cast<std::int32_t>(updated));
 }
 
+// The last answer for an adapter, good while the registry, where the service
+// keeps its state and the interface its flags, is unchanged.
+struct ManagedAnswer {
+    std::string adapterName;
+    bool administrator = false;
+    RegistryDatabase::Version version;
+    bool managed = false;
+};
+
+thread_local std::optional<ManagedAnswer> lastAnswer;
+
+bool ReadManaged(const std::string& adapterName)
+{
+    if (!IsServiceRunning())
+        return false;
+    CRegistry registry;
+    registry.SetRoot(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenForRead(ZeroConfigControl::InterfaceKey(adapterName)))
+        return true;
+    return (static_cast<DWORD>(registry.ReadNumber(ControlFlagsValue)) & ZeroConfigControl::ManagedFlag) != 0;
+}
+
 } // namespace
 
 std::string ZeroConfigControl::InterfaceKey(const std::string& adapterName)
@@ -57,13 +81,16 @@ std::string ZeroConfigControl::InterfaceKey(const std::string& adapterName)
 
 bool ZeroConfigControl::IsManagedByZeroConfig(const std::string& adapterName)
 {
-    if (HostOs::Class() != HostOsClass::WindowsXP || !IsServiceRunning())
+    if (HostOs::Class() != HostOsClass::WindowsXP)
         return false;
-    CRegistry registry;
-    registry.SetRoot(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenForRead(InterfaceKey(adapterName)))
-        return true;
-    return (static_cast<DWORD>(registry.ReadNumber(ControlFlagsValue)) & ManagedFlag) != 0;
+    const RegistryDatabase::Version version = RegistryDatabase::Instance().CurrentVersion();
+    const bool administrator = IsProcessAdministrator();
+    if (lastAnswer && lastAnswer->adapterName == adapterName && lastAnswer->administrator == administrator
+        && lastAnswer->version == version)
+        return lastAnswer->managed;
+    const bool managed = ReadManaged(adapterName);
+    lastAnswer = ManagedAnswer{adapterName, administrator, version, managed};
+    return managed;
 }
 
 bool ZeroConfigControl::SetZeroConfigControl(const std::string& adapterName, bool managed)

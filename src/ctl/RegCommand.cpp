@@ -5,6 +5,7 @@
 #include "ctl/RegFile.h"
 
 #include "platform/RegistryKey.h"
+#include "platform/RegistryReadScope.h"
 #include "platform/RegistryTransaction.h"
 #include "profiles/CRegistry.h"
 
@@ -152,6 +153,7 @@ void PrintTree(const RootedPath& path, HKEY key, bool recurse)
 
 int Query(const RootedPath& path, const cli::Arguments& args)
 {
+    const RegistryReadScope oneState;
     Key key;
     if (key.Open(path, KEY_READ) != ERROR_SUCCESS)
         return Error(NotFound);
@@ -261,6 +263,7 @@ int Export(const RootedPath& path, const cli::Arguments& args)
     if (std::ifstream(file) && !args.Has("/y") && !Confirm("File " + file + " already exists. Overwrite"))
         return Error("The operation was cancelled.");
     std::vector<RegFileKey> keys;
+    const RegistryReadScope oneState;
     WalkTree(path, key.handle(), [&keys](const RootedPath& at, HKEY atKey) { keys.push_back({at, false, ReadRegistryValues(atKey), {}, 0}); });
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << FormatRegFile(keys);

@@ -60,11 +60,12 @@ const char* const StatementText[] = {
     "  WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1)"
     "  ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
     "DELETE FROM vals WHERE key = ?1 AND fold = ?2",
-    "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, id LIMIT 1 OFFSET ?2",
-    "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, id",
+    "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id",
     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent = ?1",
     ("SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
      "  coalesce(max(length(data)), 0) FROM vals WHERE key = ?1"),
+    "PRAGMA data_version",
 };
 
 // Takes group and other permission bits off a file or folder the process owns.
@@ -119,7 +120,7 @@ std::string Cause(sqlite3* db)
 enum RegistryDatabase::StatementId : int {
     FindChildSql, InsertKeySql, KeyAliveSql, HasChildSql, DeleteKeyValuesSql, DeleteKeyRowSql,
     QueryValueSql, SetValueSql, DeleteValueSql, EnumKeySql, EnumValueSql, KeyCountsSql,
-    ValueCountsSql, StatementCount
+    ValueCountsSql, DataVersionSql, StatementCount
 };
 
 // A prepared statement, reset after each use.
@@ -171,6 +172,7 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
     S* operator->() { return &statement_; }
+    S& operator*() { return statement_; }
 
 private:
     S& statement_;
@@ -302,8 +304,10 @@ void RegistryDatabase::Record(const char* what, const std::string& cause, bool r
 bool RegistryDatabase::EnsureOpen()
 {
     const unsigned generation = MachineRoot::Generation();
-    if (db_ && generation == generation_)
+    if (db_ && generation == generation_) {
+        ResumeReading();
         return true;
+    }
     if (generation != generation_) {
         ClearFault();
         lockedOut_ = false;
@@ -311,7 +315,10 @@ bool RegistryDatabase::EnsureOpen()
     CloseFile();
     file_ = MachineRoot::RegistryFile().string();
     generation_ = MachineRoot::Generation();
-    return OpenFile();
+    if (!OpenFile())
+        return false;
+    ResumeReading();
+    return true;
 }
 
 // Reads the layout first and writes it only into a database that lacks it, so
@@ -368,6 +375,11 @@ bool RegistryDatabase::CreateSchema()
 
 void RegistryDatabase::CloseFile()
 {
+    reading_ = false;
+    readVersionKnown_ = false;
+    ForgetKeys();
+    subkeyListing_.loaded = false;
+    valueListing_.loaded = false;
     statements_.clear();
     if (db_)
         sqlite3_close_v2(db_);
@@ -385,6 +397,7 @@ bool RegistryDatabase::InGroup() const { return sqlite3_get_autocommit(db_) == 0
 
 LONG RegistryDatabase::BeginWrite()
 {
+    StopReading();
     const LONG begun = Execute("BEGIN IMMEDIATE", "begin a change");
     if (begun == ERROR_SUCCESS && lockedOut_)
         WaitForLocks(true);
@@ -397,6 +410,8 @@ LONG RegistryDatabase::WithWriteTransaction(const std::function<LONG()>& body)
         return ERROR_BADDB; // a write one at a time would break the group's all or nothing
     if (writeHook)
         writeHook();
+    NoteOwnChange(false);
+    StopReading();
     if (InGroup())
         return body();
     if (const LONG begun = BeginWrite(); begun != ERROR_SUCCESS)
@@ -404,17 +419,120 @@ LONG RegistryDatabase::WithWriteTransaction(const std::function<LONG()>& body)
     const LONG result = body();
     if (result != ERROR_SUCCESS) {
         Execute("ROLLBACK", "undo a change");
+        NoteOwnChange(true);
         return result;
     }
-    return Execute("COMMIT", "save a change");
+    const LONG committed = Execute("COMMIT", "save a change");
+    if (committed != ERROR_SUCCESS)
+        NoteOwnChange(true);
+    return committed;
+}
+
+void RegistryDatabase::BeginRead()
+{
+    if (readDepth_++ == 0)
+        ResumeReading();
+}
+
+void RegistryDatabase::EndRead()
+{
+    if (--readDepth_ == 0)
+        StopReading();
+}
+
+void RegistryDatabase::ResumeReading()
+{
+    if (readDepth_ == 0 || reading_ || !db_ || InGroup())
+        return;
+    reading_ = Execute("BEGIN", "begin reading") == ERROR_SUCCESS;
+    readVersionKnown_ = false;
+}
+
+void RegistryDatabase::StopReading()
+{
+    if (!reading_)
+        return;
+    reading_ = false;
+    readVersionKnown_ = false;
+    if (db_ && InGroup() && !groupOpen_)
+        Execute("COMMIT", "end reading");
+}
+
+LONG RegistryDatabase::ReadDatabaseVersion(std::int64_t& version)
+{
+    if (reading_ && readVersionKnown_) {
+        version = databaseVersion_;
+        return ERROR_SUCCESS;
+    }
+    Query read(Prepared(DataVersionSql));
+    if (read->Step() != SQLITE_ROW)
+        return Fail("read the change count");
+    version = databaseVersion_ = read->Integer(0);
+    readVersionKnown_ = reading_;
+    return ERROR_SUCCESS;
+}
+
+RegistryDatabase::Version RegistryDatabase::CurrentVersion()
+{
+    std::lock_guard lock(Mutex());
+    std::int64_t database = -1;
+    if (!EnsureOpen() || ReadDatabaseVersion(database) != ERROR_SUCCESS)
+        return {generation_, -1, ownKeyChanges_, ++ownWrites_};
+    return {generation_, database, ownKeyChanges_, ownWrites_};
+}
+
+void RegistryDatabase::NoteOwnChange(bool keys)
+{
+    ++ownWrites_;
+    if (keys)
+        ++ownKeyChanges_;
+}
+
+void RegistryDatabase::ForgetKeys()
+{
+    childIds_.clear();
+    aliveIds_.clear();
+    keyCacheVersion_ = {};
+}
+
+void RegistryDatabase::RefreshKeyCache()
+{
+    std::int64_t database = -1;
+    if (ReadDatabaseVersion(database) != ERROR_SUCCESS) {
+        ForgetKeys();
+        return;
+    }
+    const Version now{generation_, database, ownKeyChanges_, 0};
+    if (now != keyCacheVersion_) {
+        ForgetKeys();
+        keyCacheVersion_ = now;
+    }
+}
+
+bool RegistryDatabase::KeyCacheUsable() const { return keyCacheVersion_.database >= 0; }
+
+void RegistryDatabase::RememberChild(KeyId parent, const std::string& fold, KeyId child)
+{
+    if (!KeyCacheUsable())
+        return;
+    childIds_[std::to_string(parent) + '\\' + fold] = child;
+    aliveIds_.insert(child);
 }
 
 LONG RegistryDatabase::FindChild(KeyId parent, std::string_view name, KeyId& child)
 {
+    const std::string fold = Fold(name);
+    if (const auto known = childIds_.find(std::to_string(parent) + '\\' + fold); known != childIds_.end()) {
+        child = known->second;
+        return ERROR_SUCCESS;
+    }
     Query find(Prepared(FindChildSql));
-    find->Bind(1, parent).Bind(2, Fold(name));
+    find->Bind(1, parent).Bind(2, fold);
     switch (find->Step()) {
-    case SQLITE_ROW: child = find->Integer(0); return ERROR_SUCCESS;
+    case SQLITE_ROW:
+        child = find->Integer(0);
+        RememberChild(parent, fold, child);
+        return ERROR_SUCCESS;
     case SQLITE_DONE: return ERROR_FILE_NOT_FOUND;
     default: return Fail("find key");
     }
@@ -427,6 +545,7 @@ LONG RegistryDatabase::CreateChild(KeyId parent, std::string_view name, KeyId& c
     if (insert->Step() != SQLITE_DONE)
         return Fail("create key");
     child = sqlite3_last_insert_rowid(db_);
+    RememberChild(parent, Fold(name), child);
     return ERROR_SUCCESS;
 }
 
@@ -434,10 +553,16 @@ LONG RegistryDatabase::KeyAlive(KeyId key)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
+    RefreshKeyCache();
+    if (aliveIds_.contains(key))
+        return ERROR_SUCCESS;
     Query alive(Prepared(KeyAliveSql));
     alive->Bind(1, key);
     switch (alive->Step()) {
-    case SQLITE_ROW: return ERROR_SUCCESS;
+    case SQLITE_ROW:
+        if (KeyCacheUsable())
+            aliveIds_.insert(key);
+        return ERROR_SUCCESS;
     case SQLITE_DONE: return ERROR_KEY_DELETED;
     default: return Fail("find key");
     }
@@ -487,6 +612,8 @@ LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
+    NoteOwnChange(true);
+    ForgetKeys();
     return WithWriteTransaction([&]() -> LONG {
         Place place;
         if (const LONG found = WalkPath({base, 0}, SplitPath(path), false, place, nullptr); found != ERROR_SUCCESS)
@@ -558,34 +685,52 @@ LONG RegistryDatabase::DeleteValue(KeyId key, std::string_view name)
     });
 }
 
-LONG RegistryDatabase::EnumKey(KeyId key, DWORD index, std::string& name)
+void RegistryDatabase::ReadItem(const Statement& row, std::string& name) { name = row.Text(0); }
+
+void RegistryDatabase::ReadItem(const Statement& row, Value& value)
+{
+    value.name = row.Text(0);
+    value.type = static_cast<DWORD>(row.Integer(1));
+    value.data = row.Blob(2);
+}
+
+// Lists the whole key once per version of the registry, so walking a key's
+// items one index at a time reads it once rather than skipping to each index.
+template <typename Item>
+LONG RegistryDatabase::EnumListed(Listing<Item>& listing, StatementId id, KeyId key, DWORD index, Item& item,
+                                  const char* what)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
-    Query list(Prepared(EnumKeySql));
-    list->Bind(1, key).Bind(2, std::int64_t{index});
-    switch (list->Step()) {
-    case SQLITE_ROW: name = list->Text(0); return ERROR_SUCCESS;
-    case SQLITE_DONE: return ERROR_NO_MORE_ITEMS;
-    default: return Fail("list keys");
+    const Version version = CurrentVersion();
+    if (!listing.loaded || listing.key != key || listing.version != version) {
+        listing.loaded = false;
+        listing.items.clear();
+        Query list(Prepared(id));
+        list->Bind(1, key);
+        int step = SQLITE_ROW;
+        while ((step = list->Step()) == SQLITE_ROW)
+            ReadItem(*list, listing.items.emplace_back());
+        if (step != SQLITE_DONE)
+            return Fail(what);
+        listing.key = key;
+        listing.version = version;
+        listing.loaded = version.database >= 0;
     }
+    if (index >= listing.items.size())
+        return ERROR_NO_MORE_ITEMS;
+    item = listing.items[index];
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::EnumKey(KeyId key, DWORD index, std::string& name)
+{
+    return EnumListed(subkeyListing_, EnumKeySql, key, index, name, "list keys");
 }
 
 LONG RegistryDatabase::EnumValue(KeyId key, DWORD index, Value& value)
 {
-    if (!EnsureOpen())
-        return ERROR_BADDB;
-    Query list(Prepared(EnumValueSql));
-    list->Bind(1, key).Bind(2, std::int64_t{index});
-    switch (list->Step()) {
-    case SQLITE_ROW:
-        value.name = list->Text(0);
-        value.type = static_cast<DWORD>(list->Integer(1));
-        value.data = list->Blob(2);
-        return ERROR_SUCCESS;
-    case SQLITE_DONE: return ERROR_NO_MORE_ITEMS;
-    default: return Fail("list values");
-    }
+    return EnumListed(valueListing_, EnumValueSql, key, index, value, "list values");
 }
 
 LONG RegistryDatabase::QueryInfo(KeyId key, KeyInfo& info)
@@ -610,6 +755,7 @@ LONG RegistryDatabase::QueryInfo(KeyId key, KeyInfo& info)
 
 LONG RegistryDatabase::BeginGroup()
 {
+    StopReading();
     groupOpen_ = true;
     const LONG result = EnsureOpen() ? BeginWrite() : ERROR_BADDB;
     groupFailed_ = result != ERROR_SUCCESS;
@@ -622,6 +768,8 @@ LONG RegistryDatabase::CommitGroup()
         return ERROR_BADDB;
     const LONG result = Execute("COMMIT", "save a change");
     groupOpen_ = result != ERROR_SUCCESS;
+    if (!groupOpen_)
+        ResumeReading();
     return result;
 }
 
@@ -629,6 +777,8 @@ void RegistryDatabase::RollbackGroup()
 {
     groupOpen_ = false;
     groupFailed_ = false;
+    NoteOwnChange(true);
     if (db_ && InGroup())
         Execute("ROLLBACK", "undo a change");
+    ResumeReading();
 }

@@ -5,6 +5,9 @@
 // The database and its -wal and -shm files are readable by their owner only.
 // A call that waited out the busy timeout in vain makes later calls give up
 // at once, until a write gets the lock again: a locked registry costs one wait.
+// Key ids found on path walks and the last key's listings are kept while the
+// registry's version (the database's change count, which sees commits of every
+// connection, with this connection's own writes) stays the same.
 #pragma once
 #include "platform/Win32Types.h"
 
@@ -14,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -38,6 +43,15 @@ public:
         DWORD type = 0;
         std::vector<BYTE> data;
     };
+    // Differs after any change by any process; a failed read gives a version
+    // equal to no other.
+    struct Version {
+        unsigned machineRoot = 0;
+        std::int64_t database = -1;
+        std::uint64_t ownKeyChanges = 0;
+        std::uint64_t ownWrites = 0;
+        bool operator==(const Version&) const = default;
+    };
 
     // The database of the current machine root, (re)opened when the root changed.
     static RegistryDatabase& Instance();
@@ -59,6 +73,13 @@ public:
     LONG EnumKey(KeyId key, DWORD index, std::string& name);
     LONG EnumValue(KeyId key, DWORD index, Value& value);
     LONG QueryInfo(KeyId key, KeyInfo& info);
+    Version CurrentVersion();
+
+    // Read scopes: the reads between Begin and End see one state of the
+    // registry, in one read transaction; a write in between ends it and the
+    // next read starts another. Scopes nest.
+    void BeginRead();
+    void EndRead();
 
     // Write groups: everything between Begin and Commit lands together or not at all.
     // A group that failed to begin, or in which a call met a fault, takes no more
@@ -115,6 +136,30 @@ private:
     // BEGIN IMMEDIATE; once it gets the lock, calls wait for locks again.
     LONG BeginWrite();
     LONG WithWriteTransaction(const std::function<LONG()>& body);
+    // Starts the read transaction of an open read scope when none runs.
+    void ResumeReading();
+    void StopReading();
+    LONG ReadDatabaseVersion(std::int64_t& version);
+    // Forgets cached key ids when the registry's keys may have changed.
+    void RefreshKeyCache();
+    void ForgetKeys();
+    bool KeyCacheUsable() const;
+    void RememberChild(KeyId parent, const std::string& fold, KeyId child);
+    // Notes this connection's own change (or undone change) of keys or values.
+    void NoteOwnChange(bool keys);
+
+    // One key's subkey names or values in enumeration order, as of a version.
+    template <typename Item>
+    struct Listing {
+        KeyId key = 0;
+        Version version;
+        bool loaded = false;
+        std::vector<Item> items;
+    };
+    template <typename Item>
+    LONG EnumListed(Listing<Item>& listing, StatementId id, KeyId key, DWORD index, Item& item, const char* what);
+    static void ReadItem(const Statement& row, std::string& name);
+    static void ReadItem(const Statement& row, Value& value);
 
     sqlite3* db_ = nullptr;
     unsigned generation_ = 0;
@@ -126,4 +171,17 @@ private:
     bool groupFailed_ = false;
     bool lockedOut_ = false;
     std::vector<std::unique_ptr<Statement>> statements_;
+
+    int readDepth_ = 0;
+    bool reading_ = false;          // a read scope's transaction runs
+    bool readVersionKnown_ = false; // databaseVersion_ is that of the running read transaction
+    std::int64_t databaseVersion_ = -1;
+    std::uint64_t ownKeyChanges_ = 0;
+    std::uint64_t ownWrites_ = 0;
+
+    Version keyCacheVersion_;
+    std::unordered_map<std::string, KeyId> childIds_; // "<parent id>\\<folded name>"
+    std::unordered_set<KeyId> aliveIds_;
+    Listing<std::string> subkeyListing_;
+    Listing<Value> valueListing_;
 };

@@ -2,14 +2,18 @@
 // host's wireless configuration service, on the service manager stand-in.
 #include "AdministratorScope.h"
 #include "HostOsScope.h"
+#include "RegistryFixtures.h"
 #include "TempMachineRoot.h"
 
 #include "adapter/CService.h"
 #include "adapter/ZeroConfigControl.h"
+#include "platform/RegistryKey.h"
 #include "platform/VirtualClock.h"
 #include "profiles/CRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -101,6 +105,31 @@ TEST_F(ServiceControlTest, ZeroConfigManagesAnAdapterOnlyOnXpWhileItRuns)
     EXPECT_TRUE(ZeroConfigControl::IsManagedByZeroConfig(adapter));
     ASSERT_TRUE(SetServiceState("WZCSVC", SERVICE_STOPPED));
     EXPECT_FALSE(ZeroConfigControl::IsManagedByZeroConfig(adapter));
+}
+
+// The answer follows what another process does to the service's state and
+// the interface's flags, also when asked again without a change in between.
+TEST_F(ServiceControlTest, ZeroConfigAnswerFollowsChangesByAnotherProcess)
+{
+    InstallService("WZCSVC", SERVICE_RUNNING);
+    HostOsScope host("xp");
+    ASSERT_TRUE(ZeroConfigControl::IsManagedByZeroConfig(adapter));
+    const struct {
+        const char* change;
+        std::function<bool()> make;
+        bool managed;
+    } steps[] = {
+        {"service stopped", [] { return SetServiceState("WZCSVC", SERVICE_STOPPED); }, false},
+        {"service running", [] { return SetServiceState("WZCSVC", SERVICE_RUNNING); }, true},
+        {"flag cleared", [this] { return RegistryKey::Create(HKEY_LOCAL_MACHINE, ZeroConfigControl::InterfaceKey(adapter)).SetNumber("ControlFlags", 0x4010); }, false},
+        {"flag set", [this] { return RegistryKey::OpenForWrite(HKEY_LOCAL_MACHINE, ZeroConfigControl::InterfaceKey(adapter)).SetNumber("ControlFlags", 0xC010); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        ASSERT_EQ(0, registry_fixtures::InOtherProcess(root, [&step] { return step.make() ? 0 : 1; }));
+        EXPECT_EQ(step.managed, ZeroConfigControl::IsManagedByZeroConfig(adapter));
+        EXPECT_EQ(step.managed, ZeroConfigControl::IsManagedByZeroConfig(adapter));
+    }
 }
 
 TEST_F(ServiceControlTest, SwitchingFlipsOnlyTheManagedBitAndRestartsTheService)

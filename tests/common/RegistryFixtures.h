@@ -180,6 +180,18 @@ inline int InReadOnlyRegistry(const TempMachineRoot& root, const std::function<i
     return ExitCode(child);
 }
 
+// Runs body in a child process with a registry connection of its own; body's
+// result is the child's exit code, returned here.
+inline int InOtherProcess(const TempMachineRoot& root, const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        MachineRoot::Use(root.path());
+        _exit(body());
+    }
+    return ExitCode(child);
+}
+
 // Runs body in a child process with a registry connection of its own, which
 // ends at its writes-th registry write; true when it ended there.
 inline bool EndsAtWrite(const TempMachineRoot& root, int writes, const std::function<void()>& body)

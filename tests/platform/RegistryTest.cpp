@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +104,69 @@ TEST_F(RegistryTest, SubkeysEnumerateSortedByUpperCaseAndValuesInCreationOrder)
         SetText(key, name, name);
     SetText(key, "a", "rewritten");
     EXPECT_EQ((std::vector<std::string>{"z", "a", "m"}), Values(key));
+    RegCloseKey(key);
+}
+
+// Large keys list in the same orders, also when items are deleted between the
+// calls of a walk (the later items move up one index).
+TEST_F(RegistryTest, LargeKeysEnumerateInOrderAcrossDeletes)
+{
+    constexpr int Count = 3000;
+    HKEY key = Create(HKEY_CURRENT_USER, "Large");
+    std::vector<std::string> values;
+    std::vector<std::string> subkeys;
+    {
+        RegistryTransaction group;
+        // From the highest number down, case mixed: neither creation order nor byte order is the sorted one.
+        for (int i = Count - 1; i >= 0; --i) {
+            const std::string name = (i % 2 ? "n" : "N") + std::to_string(i);
+            ASSERT_EQ(ERROR_SUCCESS, SetText(key, name.c_str(), name));
+            RegCloseKey(Create(key, name.c_str()));
+            if (i % 3 == 0) {
+                ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, name.c_str()));
+                ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(key, name.c_str()));
+            } else {
+                values.push_back(name);
+                subkeys.push_back(name);
+            }
+        }
+        ASSERT_TRUE(group.Commit());
+    }
+    std::sort(subkeys.begin(), subkeys.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    EXPECT_EQ(values, Values(key));
+    EXPECT_EQ(subkeys, Subkeys(key));
+
+    const auto number = [](const char* name) { return std::stoi(name + 1); };
+    struct Walk {
+        const char* items;
+        std::vector<std::string>& expected;
+        LONG (*enumerate)(HKEY, DWORD, char*, DWORD*);
+        LONG (*remove)(HKEY, const char*);
+        std::function<std::vector<std::string>()> listing;
+    } walks[] = {
+        {"values", values, [](HKEY k, DWORD i, char* n, DWORD* l) { return RegEnumValueA(k, i, n, l, nullptr, nullptr, nullptr, nullptr); },
+         RegDeleteValueA, [&] { return Values(key); }},
+        {"subkeys", subkeys, [](HKEY k, DWORD i, char* n, DWORD* l) { return RegEnumKeyExA(k, i, n, l, nullptr, nullptr, nullptr, nullptr); },
+         RegDeleteKeyA, [&] { return Subkeys(key); }},
+    };
+    for (Walk& walk : walks) {
+        SCOPED_TRACE(walk.items);
+        std::vector<std::string> seen;
+        std::vector<std::string> kept;
+        char name[256];
+        DWORD index = 0;
+        for (DWORD length = sizeof name; walk.enumerate(key, index, name, &length) == ERROR_SUCCESS; length = sizeof name) {
+            seen.emplace_back(name, length);
+            if (number(name) % 5 == 0) {
+                ASSERT_EQ(ERROR_SUCCESS, walk.remove(key, name));
+            } else {
+                kept.emplace_back(name, length);
+                ++index;
+            }
+        }
+        EXPECT_EQ(walk.expected, seen);
+        EXPECT_EQ(kept, walk.listing());
+    }
     RegCloseKey(key);
 }
 

@@ -56,6 +56,12 @@ QSlider* MakeSlider(int minimum)
     return slider;
 }
 
+// The selected entry's value; the former value when nothing is selected.
+std::uint8_t SelectedValue(const QComboBox& list, std::uint8_t former)
+{
+    return list.currentIndex() < 0 ? former : static_cast<std::uint8_t>(list.currentData().toInt());
+}
+
 QLabel* MakeValueLabel()
 {
     auto* label = new QLabel;
@@ -357,8 +363,8 @@ void CAdvancedSetting::accept()
         ShowInformation(this, resources::Text(TextChooseMode));
         return;
     }
-    powerSaving_ = static_cast<std::uint8_t>(powerSavingList_->currentData().toInt());
-    preamble_ = static_cast<std::uint8_t>(preambleList_->currentData().toInt());
+    powerSaving_ = SelectedValue(*powerSavingList_, powerSaving_);
+    preamble_ = SelectedValue(*preambleList_, preamble_);
     ReadSliders();
     TakeModeFlags();
     txPower_ = txPowerList_->currentIndex() < 0 ? TxPowerFull : TxPowerOfText(txPowerList_->currentText());

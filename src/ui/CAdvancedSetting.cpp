@@ -252,6 +252,7 @@ void CAdvancedSetting::InitValues()
     SelectByData(*preambleList_, preamble_);
     ShowThresholds();
     SetModeBoxes(modeSet_);
+    TakeModeFlags();
     txPowerList_->setCurrentIndex(txPowerList_->findText(TxPowerText(txPower_)));
 }
 
@@ -295,10 +296,8 @@ void CAdvancedSetting::SetModeBoxes(std::uint32_t modeSet)
     EnableSupportedModeBoxes();
     for (std::size_t i = 0; i < modeBoxes_.size(); ++i) {
         QCheckBox* box = modeBoxes_[i];
-        if (box->isEnabled() && (modeSet == 0 || (modeSet & ModeBoxes()[i].modeCode) != 0)) {
+        if (box->isEnabled() && (modeSet == 0 || (modeSet & ModeBoxes()[i].modeCode) != 0))
             box->setChecked(true);
-            modeFlags_[i] = true;
-        }
     }
     DisableModeBoxesInAdHoc();
 }
@@ -349,7 +348,6 @@ void CAdvancedSetting::OnUseDefault()
     SetModeBoxes(0);
     fragmentSlider_->setValue(ThresholdMaximum);
     rtsSlider_->setValue(ThresholdMaximum);
-    ReadSliders();
     powerSavingList_->setCurrentIndex(adHoc_ ? PowerSavingOffIndex : PowerSavingNormalIndex);
     preambleList_->setCurrentIndex(PreambleAutoIndex);
     txPowerList_->setCurrentIndex(TxPowerFullIndex);

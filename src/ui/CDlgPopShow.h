@@ -11,7 +11,6 @@
 class CDlgPopShow : public QWidget {
 public:
     static constexpr int IDD = 154;
-    static constexpr int IDC_TEXT = 1075;
     static constexpr std::uint32_t RevealTimerId = 393;
     static constexpr std::uint32_t RevealPeriodMs = 3;
     // The wait between the full picture and hiding it.

@@ -193,6 +193,7 @@ QCheckBox& CAdvancedSetting::ModeBox(int id)
 {
     const auto& specs = ModeBoxes();
     const auto found = std::ranges::find(specs, id, &ModeBoxSpec::id);
+    Q_ASSERT(found != specs.end());
     return *modeBoxes_[static_cast<std::size_t>(found - specs.begin())];
 }
 

@@ -232,6 +232,39 @@ def banner(name):
     draw(c, line([(64, 26.5), (218, 26.5)], 1.2), PURPLE_SOFT)
     c.save(name)
 
+# The "Validate Settings..." splash, 236 x 90: the radio sign beside the
+# words on two lines, over a deep purple field with a lime rule.
+SPLASH_LETTERS = {
+    **LETTERS,
+    "L": [[(0, 0), (0, 6), (4, 6)]],
+    "I": [[(2, 0), (2, 6)], [(1, 0), (3, 0)], [(1, 6), (3, 6)]],
+    "D": [[(0, 0), (0, 6), (2.5, 6), (4, 4.5), (4, 1.5), (2.5, 0), (0, 0)]],
+    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
+    "G": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3.5), (2.4, 3.5)]],
+    ".": [[(1.7, 5.6), (2.3, 5.6)]],
+}
+
+
+def splash_text(canvas, words, x, y, scale, width, colour):
+    for ch in words:
+        if ch != " ":
+            for stroke in SPLASH_LETTERS[ch]:
+                draw(canvas, line([(x + px * scale, y + py * scale) for px, py in stroke], width), colour)
+        x += (4 + 1.6) * scale if ch != "." else 2.6 * scale
+
+
+def validate_splash(name):
+    c = Canvas(236, 90, PURPLE_DEEP)
+    draw(c, rounded_rect(3, 3, 233, 87, 8), PURPLE)
+    draw(c, rounded_rect(12, 20, 54, 62, 8), PURPLE_MID)
+    for r in (10, 18):
+        draw(c, arc(33, 52, r, 3, 40, 140), WHITE)
+    draw(c, circle(33, 52, 3.2), LIME)
+    splash_text(c, "VALIDATE", 66, 20, 2.4, 2.4, WHITE)
+    splash_text(c, "SETTINGS...", 66, 44, 2.4, 2.4, WHITE)
+    draw(c, line([(66, 72), (220, 72)], 1.6), LIME)
+    c.save(name)
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
@@ -250,6 +283,7 @@ def main():
     padlock("168.png", GREY, False)
     access_point("169.png", GREY, 0, cross=True)
     banner("140.png")
+    validate_splash("172.png")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/Resources.h"
 
 #include <QApplication>
@@ -171,5 +172,6 @@ int CTrelvoUTLApp::WriteScreenshots()
             std::printf("%s\n", qPrintable(file));
         }
     }
+    written = WriteDialogScreenshots(adapter, dialog, options_.screenshots) && written;
     return written ? 0 : 1;
 }

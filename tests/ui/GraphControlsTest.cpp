@@ -129,7 +129,8 @@ private slots:
         graph.AddValue(value);
         const QList<int> rows = LineRows(graph, 298);
         QVERIFY2(!rows.isEmpty(), "no line at the right edge");
-        QVERIFY2(rows.front() >= y - 1 && rows.back() <= y, qPrintable(QStringLiteral("rows %1 to %2").arg(rows.front()).arg(rows.back())));
+        const QString drawn = QStringLiteral("rows %1 to %2").arg(rows.front()).arg(rows.back());
+        QVERIFY2(rows.front() >= y - 1 && rows.back() <= y, qPrintable(drawn));
     }
 
     void lineGraphKeepsAsManyPointsAsItsWidthShows()

@@ -33,7 +33,8 @@ namespace {
 // of full scale); 1 062 500 received are 8.5 Mbit/s, shown as 16.00 (53
 // percent). Both lie mid-way between whole millions, so that the sampling's
 // timing cannot move them across one. Frames are 500 bytes: 3125 and 2125 a second.
-const std::string Traffic = R"("traffic": {"txBytesPerSecond": 1562500, "rxBytesPerSecond": 1062500, "errorsPerMinute": 6000})";
+const std::string Traffic =
+    R"("traffic": {"txBytesPerSecond": 1562500, "rxBytesPerSecond": 1062500, "errorsPerMinute": 6000})";
 const std::string Dhcp = R"("dhcp": {"first": "10.40.0.50", "last": "10.40.0.60", "netmask": "255.255.255.0"})";
 const std::string Adapter = R"({"mac": "02:52:58:34:30:0D", "country": "DE", "domainDesc": "Deutschland",
   "driverVersion": "5.6.7.8", "driverDate": "2005-03-09"})";

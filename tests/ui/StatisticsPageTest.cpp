@@ -142,14 +142,16 @@ private slots:
         QTest::addColumn<QString>("txText");
         QTest::addColumn<QString>("rxText");
         QTest::addColumn<int>("percent");
-        QTest::newRow("1 999 999 bit/s") << 1999999 << 0 << int(Page::IDC_GRAPH_TRANSMIT) << "2.00" << "0.00" << 6;
-        QTest::newRow("999 999 bit/s") << 999999 << 999999 << int(Page::IDC_GRAPH_TRANSMIT) << "0.00" << "0.00" << 0;
-        QTest::newRow("receive") << 9000000 << 7500000 << int(Page::IDC_GRAPH_RECEIVE) << "18.00" << "14.00" << 46;
-        QTest::newRow("total 20 + 16 drawn as 100") << 10000000 << 8000000 << int(Page::IDC_GRAPH_TOTAL) << "20.00"
-                                                    << "16.00" << 100;
-        QTest::newRow("total") << 3000000 << 4500000 << int(Page::IDC_GRAPH_TOTAL) << "6.00" << "8.00" << 46;
-        QTest::newRow("exactly full scale") << 15000000 << 0 << int(Page::IDC_GRAPH_TRANSMIT) << "30.00" << "0.00" << 100;
-        QTest::newRow("read unsigned") << -1 << INT_MAX << int(Page::IDC_GRAPH_RECEIVE) << "8588.00" << "4294.00" << 100;
+        const int tx = Page::IDC_GRAPH_TRANSMIT;
+        const int rx = Page::IDC_GRAPH_RECEIVE;
+        const int total = Page::IDC_GRAPH_TOTAL;
+        QTest::newRow("1 999 999 bit/s") << 1999999 << 0 << tx << "2.00" << "0.00" << 6;
+        QTest::newRow("999 999 bit/s") << 999999 << 999999 << tx << "0.00" << "0.00" << 0;
+        QTest::newRow("receive") << 9000000 << 7500000 << rx << "18.00" << "14.00" << 46;
+        QTest::newRow("total 20 + 16 drawn as 100") << 10000000 << 8000000 << total << "20.00" << "16.00" << 100;
+        QTest::newRow("total") << 3000000 << 4500000 << total << "6.00" << "8.00" << 46;
+        QTest::newRow("exactly full scale") << 15000000 << 0 << tx << "30.00" << "0.00" << 100;
+        QTest::newRow("read unsigned") << -1 << INT_MAX << rx << "8588.00" << "4294.00" << 100;
     }
     void ratesAndTheGraphValue()
     {
@@ -182,8 +184,8 @@ private slots:
         QTest::newRow("growing") << 100u << 200u << 150u << 260u << "50" << "60";
         QTest::newRow("a counter going back shows 0") << 100u << 200u << 150u << 180u << "50" << "0";
         QTest::newRow("a counter wrapping past 2^32") << 4294967290u << 0u << 10u << 0u << "16" << "0";
-        QTest::newRow("1 000 000 000 is the most shown") << 0u << 0u << 1000000000u << 1000000001u << "1000000000"
-                                                         << "0";
+        QTest::newRow("1 000 000 000 is the most shown")
+            << 0u << 0u << 1000000000u << 1000000001u << "1000000000" << "0";
     }
     void packetFigures()
     {

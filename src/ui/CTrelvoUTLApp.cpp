@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -139,14 +140,8 @@ bool CTrelvoUTLApp::InitInstance()
     resources::Init();
     QuitOnStopSignals();
     mutex_.Listen();
-    if (options_.demo) {
-        simulator_ = std::make_unique<DemoSimulator>();
-        QString error;
-        if (!simulator_->Start(error)) {
-            std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
-            return false;
-        }
-    }
+    if (options_.demo)
+        StartDemoSimulator();
     dialog_ = std::make_unique<CTrelvoUTLDlg>();
     QObject::connect(&mutex_, &InstanceMutex::ShowRequested, dialog_.get(), &CTrelvoUTLDlg::OnOpen);
     dialog_->OnInitDialog();
@@ -160,6 +155,18 @@ bool CTrelvoUTLApp::InitInstance()
     return true;
 }
 
+// The demo's simulator starts beside the window, which looks for its adapter
+// as soon as it serves; a simulator that cannot start ends the program.
+void CTrelvoUTLApp::StartDemoSimulator()
+{
+    simulator_ = std::make_unique<DemoSimulator>();
+    simulator_->Start([this] { dialog_->Adapters().Rescan(); },
+                      [](const QString& error) {
+                          std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
+                          QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+                      });
+}
+
 void CTrelvoUTLApp::ExitInstance()
 {
     dialog_.reset();
@@ -171,6 +178,11 @@ void CTrelvoUTLApp::ExitInstance()
 int CTrelvoUTLApp::WriteScreenshots()
 {
     CTrelvoUTLDlg& dialog = *dialog_;
+    if (QString error; simulator_ && !simulator_->WaitUntilServing(error)) {
+        std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
+        return 1;
+    }
+    dialog.Adapters().Rescan();
     CNIC& adapter = dialog.Adapters().Selected();
     CNICProfile profile = adapter.GetWorkingProfile();
     profile.SSID = DemoNetwork;

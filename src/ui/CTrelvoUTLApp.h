@@ -40,6 +40,8 @@ public:
     static const char* Usage();
 
 private:
+    void StartDemoSimulator();
+
     AppOptions options_;
     InstanceMutex mutex_;
     std::unique_ptr<DemoSimulator> simulator_;

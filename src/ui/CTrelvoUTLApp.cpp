@@ -17,8 +17,8 @@
 #include <QTimer>
 
 #include <csignal>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 

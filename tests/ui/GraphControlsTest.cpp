@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 const QColor Black(0, 0, 0);
@@ -18,6 +20,11 @@ const QColor LineGreen(0, 200, 0);
 
 // A cell's colour on screen: its bitmap's top row.
 QColor CellColour(int bitmap) { return resources::Bitmap(bitmap).toImage().pixelColor(0, 0); }
+
+QString Describe(const QRect& rect)
+{
+    return QStringLiteral("drawn in %1,%2 to %3,%4").arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom());
+}
 
 QColor PixelAt(QWidget& widget, int x, int y) { return widget.grab().toImage().pixelColor(x, y); }
 
@@ -75,6 +82,30 @@ private slots:
         }
         for (int x : {6, 19, 20, 33}) // margins and the gap between the columns
             QCOMPARE(image.pixelColor(x, 5 + 3 * 31), Black);
+    }
+
+    // The value is written in the text colour, centred and bottom-aligned in
+    // the band from 80 - 19 to 80 - 4, narrowed by the column width (15) on
+    // both sides; the last row of cells ends at 5 + 3 x 17 + 2.
+    void ledBarWritesItsValueBelowTheCells()
+    {
+        CLedBar bar;
+        bar.resize(56, 80);
+        bar.SetValue(42);
+        const QImage image = bar.grab().toImage();
+        QRect written;
+        bool inTextColour = false;
+        for (int y = 58; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel != Black)
+                    written |= QRect(x, y, 1, 1);
+                inTextColour = inTextColour || pixel == QColor(88, 203, 76);
+            }
+        }
+        QVERIFY(inTextColour);
+        QVERIFY2(QRect(QPoint(15, 61), QPoint(40, 75)).contains(written), qPrintable(Describe(written)));
+        QVERIFY2(std::abs(written.center().x() - 28) <= 1 && written.bottom() >= 75 - 4, qPrintable(Describe(written)));
     }
 
     void ledBarResetClearsTheLevel()

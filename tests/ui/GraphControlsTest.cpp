@@ -23,7 +23,11 @@ QColor CellColour(int bitmap) { return resources::Bitmap(bitmap).toImage().pixel
 
 QString Describe(const QRect& rect)
 {
-    return QStringLiteral("drawn in %1,%2 to %3,%4").arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom());
+    return QStringLiteral("drawn in %1,%2 to %3,%4")
+        .arg(rect.left())
+        .arg(rect.top())
+        .arg(rect.right())
+        .arg(rect.bottom());
 }
 
 QColor PixelAt(QWidget& widget, int x, int y) { return widget.grab().toImage().pixelColor(x, y); }

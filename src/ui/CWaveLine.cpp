@@ -73,4 +73,4 @@ void CWaveLine::PaintLine(QPainter& painter) const
     }
 }
 
-int CWaveLine::PointY(int height) const { return this->height() - static_cast<int>(height * (this->height() * 0.01)); }
+int CWaveLine::PointY(int plotted) const { return height() - static_cast<int>(plotted * (height() * 0.01)); }

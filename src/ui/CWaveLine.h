@@ -38,7 +38,8 @@ private:
     void DropPointsBeyondWidth();
     void PaintGrid(QPainter& painter) const;
     void PaintLine(QPainter& painter) const;
-    int PointY(int height) const;
+    // The y of a plotted height (percent of the client height above the bottom).
+    int PointY(int plotted) const;
 
     std::deque<int> history_;
     int gridOffset_ = GridSpacing;

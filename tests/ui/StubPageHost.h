@@ -8,12 +8,10 @@ class StubPageHost : public PageHost {
 public:
     explicit StubPageHost(CNIC& adapter) : adapter_(adapter) {}
 
-    void UpdateButtons(int page) override { activated = page; }
+    void UpdateButtons(int) override {}
     bool IsHelpVisible() const override { return false; }
     void SelectAdapter(int) override {}
     CNIC& CurrentAdapter() override { return adapter_; }
-
-    int activated = -1;
 
 private:
     CNIC& adapter_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CNIC;
 class CNICList;
 class CStaticBitmap;
 class QComboBox;
@@ -22,6 +23,8 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
+    // The adapter the pages show and command (the absent one when there is none).
+    virtual CNIC& CurrentAdapter() = 0;
 
 protected:
     ~PageHost() = default;
@@ -64,6 +67,9 @@ public:
     QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
+
+protected:
+    CNIC& CurrentAdapter() { return host_.CurrentAdapter(); }
 
 private:
     void LayOut(QWidget* adapterLabel);

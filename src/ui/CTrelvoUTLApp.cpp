@@ -1,7 +1,10 @@
 #include "ui/CTrelvoUTLApp.h"
 
 #include "adapter/LinkSnapshot.h"
+#include "models/IpInfoCache.h"
 #include "platform/MachineRoot.h"
+#include "ui/CPageAbout.h"
+#include "ui/CPageStatistics.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
@@ -16,12 +19,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int LinkWaitMs = 10000;
+constexpr int TrafficWaitMs = 3000;
+constexpr int AddressWaitMs = 3000;
+constexpr unsigned TrafficPicturePoints = 60;
 // The demo scenario's open network, joined for the pictures.
 constexpr const char* DemoNetwork = "Harbour Open";
 
@@ -53,6 +60,36 @@ void Wait(int milliseconds)
     waited.start();
     while (waited.elapsed() < milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Runs the event loop until done() or the time is up.
+void WaitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < milliseconds)
+        Wait(50);
+}
+
+bool HasAddress(const CNIC& adapter)
+{
+    AdapterIpInfo record;
+    return IpInfoCache::GetAdapterIpInfo(adapter.IpAdapterName(), record) && !record.ipAddresses.empty();
+}
+
+// The Statistics page with traffic on both graphs and the About page with
+// the leased address, without waiting for the page's settling refreshes
+// tick by tick: once a sample with traffic came in, the page takes it a
+// number of times over.
+void PrepareTrafficPictures(CTrelvoUTLDlg& dialog)
+{
+    CNIC& adapter = dialog.Adapters().Selected();
+    WaitFor([&adapter] { return adapter.GetLatest().transmit > 0 && adapter.GetDeltas().transmit > 0; }, TrafficWaitMs);
+    CPageStatistics& statistics = dialog.Sheet().Statistics();
+    while (CPageStatistics::RefreshCount() < CPageStatistics::SettlingRefreshes + TrafficPicturePoints)
+        statistics.RefreshStatistics();
+    WaitFor([&adapter] { return HasAddress(adapter); }, AddressWaitMs);
+    dialog.Sheet().About().RefreshIpAddress();
 }
 
 } // namespace
@@ -151,10 +188,8 @@ int CTrelvoUTLApp::WriteScreenshots()
     CNICProfile profile = adapter.GetWorkingProfile();
     profile.SSID = DemoNetwork;
     adapter.SetWorkingProfile(profile, true);
-    QElapsedTimer waited;
-    waited.start();
-    while (!LinkSnapshot::Of(adapter).up && waited.elapsed() < LinkWaitMs)
-        Wait(100);
+    WaitFor([&adapter] { return LinkSnapshot::Of(adapter).up; }, LinkWaitMs);
+    PrepareTrafficPictures(dialog);
     QDir().mkpath(options_.screenshots);
     dialog.show();
     bool written = true;

@@ -55,6 +55,7 @@ public:
     void UpdateButtons(int page) override;
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
+    CNIC& CurrentAdapter() override { return Selected(); }
 
     void ShowHelpPane(bool visible);
     // The tray picture and tip from the selected adapter's link.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CNIC;
 class CNICList;
 class CStaticBitmap;
 class QComboBox;
@@ -22,6 +23,12 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
+    // The adapter the pages act on (an absent one when none is selected).
+    virtual CNIC& SelectedAdapter() = 0;
+    // The Apply button: enabled while the Settings page has unapplied changes.
+    virtual void EnableApply(bool enable) = 0;
+    // The status strip shows the selected adapter afresh.
+    virtual void RefreshStatus() = 0;
 
 protected:
     ~PageHost() = default;
@@ -48,6 +55,7 @@ public:
 
     const PageTemplate& Template() const { return template_; }
     int Index() const { return template_.index; }
+    PageHost& Host() const { return host_; }
 
     // The page became the active one.
     virtual void OnSetActive();

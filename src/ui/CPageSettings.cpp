@@ -101,6 +101,17 @@ public:
     }
 };
 
+// A combo box with an edit field that changes its selection only when the
+// user chooses from the list: typing a listed name (and leaving the field)
+// neither completes it nor selects that item.
+void MakeTypedEntryOnly(QComboBox& combo)
+{
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    combo.setCompleter(nullptr);
+    QObject::disconnect(combo.lineEdit(), &QLineEdit::editingFinished, &combo, nullptr);
+}
+
 void FillKeySizes(QComboBox& list)
 {
     list.clear();
@@ -146,14 +157,12 @@ Control* CPageSettings::Add(int id, Control* control)
 void CPageSettings::CreateControls()
 {
     auto* profile = Add(IDC_PROFILE_NAME, new QComboBox);
-    profile->setEditable(true);
-    profile->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntryOnly(*profile);
     profile->setModel(profiles_);
     Add(IDC_SAVE_PROFILE, Button("&Save Profile"));
     Add(IDC_DELETE_PROFILE, Button("D&elete Profile"));
     auto* ssid = Add(IDC_SSID, new DropDownCombo);
-    ssid->setEditable(true);
-    ssid->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntryOnly(*ssid);
     ssid->lineEdit()->setMaxLength(SsidLimit);
     ssid->onDropDown = [this] { RefreshSsidList(false); };
     Add(IDC_ADVANCED_SETTINGS, Button("A&dvanced Settings"));

@@ -335,7 +335,7 @@ private slots:
         store.Initialize(ProfileStorePath("RX40", AdapterName));
         QCOMPARE(store.Count(), 1);
         QCOMPARE(store.GetProfile(0).ProfileName, std::string("Cafe"));
-        QCOMPARE(store.GetProfile(0).SSID, std::string("Cafe 2"));
+        QCOMPARE(QString::fromStdString(store.GetProfile(0).SSID), QStringLiteral("Cafe 2"));
     }
 
     void wpaPskPassphrasesApplyRefusesAreSavedAsTyped()

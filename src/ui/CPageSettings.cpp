@@ -72,7 +72,8 @@ constexpr int KeyIndexCount = 4;
 constexpr QSize SecurityIconSize(11, 16);
 constexpr QSize InfrastructureIconSize(29, 19);
 constexpr QSize AdHocIconSize(27, 29);
-constexpr int ButtonWidth = dialogunits::ToPixelsX(70);
+constexpr QMargins GroupMargins(6, 2, 6, 4);
+constexpr int RowSpacing = 3;
 constexpr int NarrowListWidth = dialogunits::ToPixelsX(44);
 
 // The first apply without the splash after the program started applies nothing.
@@ -190,8 +191,11 @@ void CPageSettings::CreateControls()
     auto& passphrase = Item<CVexaEdit>(IDC_PASSPHRASE);
     passphrase.SetAnyText(true);
     passphrase.setMaxLength(PassphraseLimit);
-    passphrase.setEchoMode(QLineEdit::Password);
-    Item<CVexaEdit>(IDC_KEY).setEchoMode(QLineEdit::Password);
+    for (int id : {IDC_PASSPHRASE, IDC_KEY}) {
+        auto& secret = Item<CVexaEdit>(id);
+        secret.setEchoMode(QLineEdit::Password);
+        secret.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    }
     for (const auto& [ids, parent] : {std::pair{std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC}, this},
                                       std::pair{std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK}, this},
                                       std::pair{std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}, this}}) {
@@ -201,59 +205,75 @@ void CPageSettings::CreateControls()
     }
 }
 
+// Two columns, as the template has them: the profile and the network on the
+// left, the security on the right.
 void CPageSettings::LayOutControls()
 {
     const auto widget = [this](int id) { return controls_.at(id); };
-    for (int id : {IDC_SAVE_PROFILE, IDC_DELETE_PROFILE, IDC_ADVANCED_SETTINGS, IDC_INITIATE_AD_HOC, IDC_ADVANCED_SECURITY})
-        widget(id)->setFixedWidth(ButtonWidth);
     for (int id : {IDC_PASSPHRASE_KEY_SIZE, IDC_KEY_SIZE, IDC_KEY_INDEX})
         widget(id)->setFixedWidth(NarrowListWidth);
     for (int id : {IDC_INFRASTRUCTURE_LABEL, IDC_AD_HOC_LABEL})
         static_cast<QLabel*>(widget(id))->setBuddy(widget(id - (IDC_INFRASTRUCTURE_LABEL - IDC_INFRASTRUCTURE)));
 
     auto* profiles = new QGroupBox(QStringLiteral("Profiles"));
-    auto* profileRow = new QHBoxLayout(profiles);
-    profileRow->addWidget(widget(IDC_PROFILE_NAME), 1);
-    profileRow->addWidget(widget(IDC_SAVE_PROFILE));
-    profileRow->addWidget(widget(IDC_DELETE_PROFILE));
+    auto* profileGrid = new QGridLayout(profiles);
+    profileGrid->addWidget(widget(IDC_PROFILE_NAME), 0, 0, 1, 3);
+    profileGrid->setColumnStretch(0, 1);
+    profileGrid->addWidget(widget(IDC_SAVE_PROFILE), 1, 1);
+    profileGrid->addWidget(widget(IDC_DELETE_PROFILE), 1, 2);
 
     auto* network = new QGroupBox(QStringLiteral("Network Name (SSID)"));
     auto* networkGrid = new QGridLayout(network);
-    networkGrid->addWidget(widget(IDC_SSID), 0, 0, 1, 7);
-    networkGrid->addWidget(widget(IDC_ADVANCED_SETTINGS), 0, 7);
-    const int row = 1;
-    int column = 0;
-    for (int id : {IDC_INFRASTRUCTURE_ICON, IDC_INFRASTRUCTURE, IDC_INFRASTRUCTURE_LABEL, IDC_AD_HOC_ICON, IDC_AD_HOC,
-                   IDC_AD_HOC_LABEL})
-        networkGrid->addWidget(widget(id), row, column++);
-    networkGrid->setColumnStretch(column, 1);
-    networkGrid->addWidget(widget(IDC_INITIATE_AD_HOC), row, 7);
+    networkGrid->addWidget(widget(IDC_SSID), 0, 0, 1, 3);
+    for (int row : {1, 2}) {
+        const int offset = row == 1 ? 0 : IDC_AD_HOC - IDC_INFRASTRUCTURE;
+        networkGrid->addWidget(widget(row == 1 ? IDC_INFRASTRUCTURE_ICON : IDC_AD_HOC_ICON), row, 0, Qt::AlignCenter);
+        networkGrid->addWidget(widget(IDC_INFRASTRUCTURE + offset), row, 1);
+        networkGrid->addWidget(widget(IDC_INFRASTRUCTURE_LABEL + offset), row, 2);
+    }
+    auto* networkButtons = new QHBoxLayout;
+    networkButtons->addStretch();
+    networkButtons->addWidget(widget(IDC_ADVANCED_SETTINGS));
+    networkButtons->addWidget(widget(IDC_INITIATE_AD_HOC));
+    networkGrid->addLayout(networkButtons, 3, 0, 1, 3);
+    networkGrid->setColumnStretch(2, 1);
 
     auto* security = new QGroupBox(QStringLiteral("Security"));
     auto* securityGrid = new QGridLayout(security);
     auto* choices = new QHBoxLayout;
     choices->addWidget(widget(IDC_SECURITY_ICON));
+    choices->addSpacing(RowSpacing);
     for (int id : {IDC_DISABLE, IDC_WEP, IDC_WPA_PSK})
         choices->addWidget(widget(id));
     choices->addStretch();
-    choices->addWidget(widget(IDC_ADVANCED_SECURITY));
-    securityGrid->addLayout(choices, 0, 0, 1, 4);
-    securityGrid->addWidget(widget(IDC_USE_PASSPHRASE), 1, 0);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE_LABEL), 1, 1);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE), 1, 2);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE_KEY_SIZE), 1, 3);
-    securityGrid->addWidget(widget(IDC_ENTER_KEY), 2, 0);
-    securityGrid->addWidget(widget(IDC_KEY_INDEX), 2, 1);
-    securityGrid->addWidget(widget(IDC_KEY), 2, 2);
-    securityGrid->addWidget(widget(IDC_KEY_SIZE), 2, 3);
-    securityGrid->setColumnStretch(2, 1);
+    securityGrid->addLayout(choices, 0, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_USE_PASSPHRASE), 1, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE_LABEL), 2, 0);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE), 2, 1);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE_KEY_SIZE), 2, 2);
+    securityGrid->addWidget(widget(IDC_ENTER_KEY), 3, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_KEY_INDEX), 4, 0);
+    securityGrid->addWidget(widget(IDC_KEY), 4, 1);
+    securityGrid->addWidget(widget(IDC_KEY_SIZE), 4, 2);
+    securityGrid->addWidget(widget(IDC_ADVANCED_SECURITY), 5, 1, 1, 2);
+    securityGrid->setColumnStretch(1, 1);
 
-    auto* body = new QVBoxLayout(&Body());
-    body->setContentsMargins(8, 0, 8, 4);
-    body->addWidget(profiles);
-    body->addWidget(network);
-    body->addWidget(security);
-    body->addStretch();
+    for (QGridLayout* grid : {profileGrid, networkGrid, securityGrid}) {
+        grid->setContentsMargins(GroupMargins);
+        grid->setVerticalSpacing(RowSpacing);
+    }
+    auto* left = new QVBoxLayout;
+    left->setSpacing(RowSpacing);
+    left->addWidget(profiles);
+    left->addWidget(network);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(security);
+    right->addStretch();
+    auto* body = new QHBoxLayout(&Body());
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addLayout(left, 11);
+    body->addLayout(right, 9);
 }
 
 void CPageSettings::PlaceIcons()
@@ -864,7 +884,8 @@ void CPageSettings::LoadWorkingProfileAndApply()
 {
     const CNICProfile working = Manager().GetWorkingProfile();
     LoadProfileIntoPage(&working, false);
-    if (!skipApplyWithoutPopup) {
+    // The profile made up at start is never applied over the driver's own parameters.
+    if (!skipApplyWithoutPopup && Manager().HasAppliedWorkingProfile()) {
         noPopup_ = true;
         ApplySettings(false);
         noPopup_ = false;

@@ -140,6 +140,7 @@ int CTrelvoUTLApp::WriteScreenshots()
     CNICProfile profile = adapter.GetWorkingProfile();
     profile.SSID = DemoNetwork;
     adapter.SetWorkingProfile(profile, true);
+    dialog.Sheet().Settings().RefreshProfileList();
     QElapsedTimer waited;
     waited.start();
     while (!LinkSnapshot::Of(adapter).up && waited.elapsed() < LinkWaitMs)

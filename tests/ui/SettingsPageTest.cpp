@@ -145,6 +145,11 @@ class SettingsPageTest : public QObject {
     CPageSettings& Settings() { return window->Sheet().Settings(); }
     CNIC& Adapter() { return window->Adapters().Selected(); }
     void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+    int Simulator(const std::string& command)
+    {
+        ChildProcess control({RX40SIM_PATH, "--root", RootPath(), "ctl", command});
+        return control.Wait();
+    }
 
     // The window up and shown, past its start's connect.
     void StartWindow()
@@ -420,6 +425,29 @@ private slots:
         StartWindow();
         QVERIFY(RunAnswering([this] { window->Button(CTrelvoUTLDlg::IDC_CLOSE).click(); }).empty());
         QVERIFY(!window->isVisible());
+    }
+
+    void anAdapterComingBackShowsItsWorkingProfileAndAppliesItWithoutTheSplash()
+    {
+        StartWindow();
+        QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Cafe", "--ssid", "Cafe", "--wep-key",
+                                    "A1B2C3D4E5"}),
+                 0);
+        StandardOutputOf([] { QCOMPARE(RunConnectCommand({"--adapter", AdapterName, "Cafe"}), 0); });
+        Tick();
+        QCOMPARE(Simulator("unplug"), 0);
+        Tick();
+        QVERIFY(!Adapter().IsPresent());
+        QCOMPARE(Simulator("plug"), 0);
+        Tick();
+        QVERIFY(Adapter().IsPresent());
+
+        Page& page = Settings();
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(!page.Splash().IsRevealing());
+        QVERIFY(!page.IsModified());
+        QVERIFY(LinkedTo("Cafe"));
     }
 
     void profilesAddedElsewhereAreListed()

@@ -988,7 +988,7 @@ bool CPageSettings::CheckProfileName()
 bool CPageSettings::SaveProfile()
 {
     ReadControls();
-    if (!CheckProfileName() || !CheckAdHocName(false) || !CheckWepSecret() || !CheckSecretsRetyped())
+    if (!CheckProfileName() || !CheckAdHocName(false) || !CheckSecretsRetyped() || !CheckWepSecret())
         return false;
     QComboBox& list = Item<QComboBox>(IDC_PROFILE_NAME);
     const int listed = list.findText(profileName_, Qt::MatchFixedString);

@@ -7,6 +7,7 @@
 // listed. rx40ctl runs in-process as the other program.
 #include "ChildProcess.h"
 #include "ModelTableScope.h"
+#include "Mx10Profile.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 #include "integration/ScenarioNetworks.h"
@@ -17,6 +18,7 @@
 #include "platform/VirtualClock.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/CRegistry.h"
+#include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
 #include "ui/CDlgPopShow.h"
 #include "ui/CDlgValidate.h"
@@ -228,6 +230,7 @@ private slots:
     }
     void cleanup()
     {
+        SetKeyPhraseSource(nullptr);
         window.reset();
         simulator.reset();
         clock.reset();
@@ -425,6 +428,80 @@ private slots:
         StartWindow();
         QVERIFY(RunAnswering([this] { window->Button(CTrelvoUTLDlg::IDC_CLOSE).click(); }).empty());
         QVERIFY(!window->isVisible());
+    }
+
+    void deleteRemovesTheShownProfileOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void deleteRemovesTheShownProfileOnlyWhenConfirmed()
+    {
+        QFETCH(bool, confirm);
+        StartWindow();
+        for (const char* name : {"Cafe", "Home"}) {
+            Fill(Typed(QString::fromLatin1(name), false, QString::fromLatin1(name)));
+            QVERIFY(SaveProfile().empty());
+        }
+        Page& page = Settings();
+        QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        const int cafe = profiles.findText(QStringLiteral("Cafe"));
+        profiles.setCurrentIndex(cafe);
+        emit profiles.activated(cafe);
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QPushButton& remove = page.Item<QPushButton>(Page::IDC_DELETE_PROFILE);
+        QVERIFY(remove.isEnabled());
+
+        const std::vector<Modal> seen = RunAnswering([&] { remove.click(); }, {confirm ? PressYes : Reject});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(seen[0].text, QStringLiteral("Do you want to delete this profile?"));
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        QCOMPARE(store.Count(), confirm ? 1 : 2);
+        QCOMPARE(store.FindByName("Cafe") < 0, confirm);
+        QCOMPARE(profiles.findText(QStringLiteral("Cafe")) < 0, confirm);
+    }
+
+    // A profile saved under another key phrase: its secrets cannot be read here.
+    void aProfileWithUnreadableSecretsIsNotSavedWithoutThem()
+    {
+        SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
+        {
+            CNICProfileManager other;
+            other.Initialize(ProfileStorePath("RX40", AdapterName));
+            CNICProfile locked = Mx10Profile("Locked", "Cafe");
+            locked.UsePrivacy = 1;
+            QVERIFY(locked.SetKeyText(0, kKeyTypeHex, "A1B2C3D4E5"));
+            QVERIFY(locked.SetDefaultKeyIndex(0));
+            other.AddOrReplace(locked, -1);
+        }
+        SetKeyPhraseSource([] { return std::optional<std::string>("this machine's phrase"); });
+        StartWindow();
+        Page& page = Settings();
+        QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        const int locked = profiles.findText(QStringLiteral("Locked"));
+        QVERIFY(locked > 0);
+        const std::vector<Modal> warned = RunAnswering(
+            [&] {
+                profiles.setCurrentIndex(locked);
+                emit profiles.activated(locked);
+            },
+            {PressOk});
+        QCOMPARE(warned.size(), std::size_t{1});
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QString());
+
+        const std::vector<Modal> refused = SaveProfile();
+        QCOMPARE(refused.size(), std::size_t{1});
+        QCOMPARE(refused[0].text, QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
+        SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        std::int32_t keyType = 0;
+        std::string key;
+        QVERIFY(store.GetProfile(store.FindByName("Locked")).GetKeyText(0, keyType, key));
+        QCOMPARE(QString::fromStdString(key), QStringLiteral("A1B2C3D4E5"));
     }
 
     void anAdapterComingBackShowsItsWorkingProfileAndAppliesItWithoutTheSplash()

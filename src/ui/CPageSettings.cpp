@@ -76,9 +76,6 @@ constexpr QMargins GroupMargins(6, 2, 6, 4);
 constexpr int RowSpacing = 3;
 constexpr int NarrowListWidth = dialogunits::ToPixelsX(44);
 
-// The first apply without the splash after the program started applies nothing.
-bool skipApplyWithoutPopup = true;
-
 QString Text(int id) { return resources::Text(id); }
 
 bool SameIgnoringCase(const QString& left, const QString& right)
@@ -144,8 +141,6 @@ CPageSettings::CPageSettings(PageHost& host, QWidget* parent)
 }
 
 CPageSettings::~CPageSettings() = default;
-
-void CPageSettings::SetSkipFirstApply(bool skip) { skipApplyWithoutPopup = skip; }
 
 template <class Control>
 Control* CPageSettings::Add(int id, Control* control)
@@ -885,12 +880,11 @@ void CPageSettings::LoadWorkingProfileAndApply()
     const CNICProfile working = Manager().GetWorkingProfile();
     LoadProfileIntoPage(&working, false);
     // The profile made up at start is never applied over the driver's own parameters.
-    if (!skipApplyWithoutPopup && Manager().HasAppliedWorkingProfile()) {
+    if (!skipApplyWithoutPopup_ && Manager().HasAppliedWorkingProfile()) {
         noPopup_ = true;
         ApplySettings(false);
         noPopup_ = false;
     }
-    skipApplyWithoutPopup = false;
 }
 
 void CPageSettings::RevertSettings()

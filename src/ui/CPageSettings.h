@@ -88,9 +88,11 @@ public:
     bool SaveProfileWithResult();
     // The adapter's working profile shown again when there are unapplied changes.
     void RevertSettings();
-    // Loads the working profile and applies it without the splash, except the
-    // first time after the program started.
+    // Loads the working profile and applies it without the splash, except
+    // while the program starts.
     void LoadWorkingProfileAndApply();
+    // The program has started: adapters coming up from now on are applied.
+    void EndStartUp() { skipApplyWithoutPopup_ = false; }
     bool IsModified() const { return modified_; }
     void SetModified(bool on);
 
@@ -103,8 +105,6 @@ public:
     const CNICProfile& EditProfile() const { return editProfile_; }
     CDlgPopShow& Splash() { return *splash_; }
     ProfileListModel& Profiles() { return *profiles_; }
-    // The process-wide flag that makes the first apply without popup after start do nothing.
-    static void SetSkipFirstApply(bool skip);
 
 private:
     // The results of the Advanced Settings dialog last confirmed.
@@ -219,6 +219,9 @@ private:
     int lastPassphraseKeySize_ = 0;
     bool saveResult_ = false;
     bool noPopup_ = false;
+    // Applying without the splash does nothing while the program starts
+    // (the program has one Settings page).
+    bool skipApplyWithoutPopup_ = true;
     // A secret field was typed in since the last profile was loaded or saved.
     bool secretTyped_ = false;
     // The scan entry behind each network-name item after "Any" (item 0).

@@ -117,6 +117,7 @@ void CTrelvoUTLDlg::OnInitDialog()
     trayIcon_.Create(this, [this](int mouseMessage) { OnTrayNotification(mouseMessage); });
     trayIcon_.Show(true);
     UpdateTrayIcon(LinkSnapshot::Of(Selected()));
+    sheet_->Settings().EndStartUp();
 }
 
 // Menu 128: "File" with Open, About and Exit.

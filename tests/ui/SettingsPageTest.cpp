@@ -220,7 +220,6 @@ private slots:
         root = std::make_unique<TempMachineRoot>();
         modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
-        CPageSettings::SetSkipFirstApply(true);
         const std::filesystem::path scenario = root->path() / "scenario.json";
         std::ofstream(scenario) << Scenario;
         simulator = std::make_unique<ChildProcess>(

@@ -11,7 +11,9 @@
 #include "ui/CStaticBitmap.h"
 #include "ui/CVexaEdit.h"
 #include "ui/DialogUnits.h"
+#include "ui/CDlgValidate.h"
 #include "ui/InformationBox.h"
+#include "ui/PasswordEcho.h"
 #include "ui/Resources.h"
 
 #include <QButtonGroup>
@@ -50,9 +52,6 @@ constexpr int StringDefaultPskPassphrase = 53;
 constexpr int StringDeleteProfile = 180;
 constexpr int StringSecretsUnreadable = 181;
 constexpr int StringRetypeSecrets = 182;
-
-// The caption of the delete question: the brand's settings title.
-constexpr const char* DeleteCaption = "TRELVO Settings";
 
 // Values of the default profile state.
 constexpr std::int32_t DefaultNicType = 6;
@@ -186,11 +185,8 @@ void CPageSettings::CreateControls()
     auto& passphrase = Item<CVexaEdit>(IDC_PASSPHRASE);
     passphrase.SetAnyText(true);
     passphrase.setMaxLength(PassphraseLimit);
-    for (int id : {IDC_PASSPHRASE, IDC_KEY}) {
-        auto& secret = Item<CVexaEdit>(id);
-        secret.setEchoMode(QLineEdit::Password);
-        secret.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    }
+    EchoAsterisks(passphrase);
+    EchoAsterisks(Item<CVexaEdit>(IDC_KEY));
     for (const auto& [ids, parent] : {std::pair{std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC}, this},
                                       std::pair{std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK}, this},
                                       std::pair{std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}, this}}) {
@@ -1014,7 +1010,7 @@ bool CPageSettings::SaveProfile()
 void CPageSettings::OnDeleteProfile()
 {
     QComboBox& list = Item<QComboBox>(IDC_PROFILE_NAME);
-    QMessageBox question(QMessageBox::Information, QString::fromLatin1(DeleteCaption), Text(StringDeleteProfile),
+    QMessageBox question(QMessageBox::Information, QString::fromLatin1(CDlgValidate::SettingsTitle), Text(StringDeleteProfile),
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         list.setFocus();

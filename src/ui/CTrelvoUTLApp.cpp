@@ -6,6 +6,7 @@
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/Resources.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ int CTrelvoUTLApp::WriteScreenshots()
         }
     }
     written = WriteSettingsScreenshots() && written;
+    written = WriteDialogScreenshots(adapter, dialog, options_.screenshots) && written;
     return written ? 0 : 1;
 }
 

@@ -1172,6 +1172,8 @@ void CPageSettings::OnPassphraseKeySize()
     SetModified(true);
     lastPassphraseKeySize_ = std::max(Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex(), 0);
     Item<QComboBox>(IDC_KEY_SIZE).setCurrentIndex(lastPassphraseKeySize_);
+    // The key field shows the whole key the passphrase makes.
+    LimitKeyField(SelectedDigits(IDC_KEY_SIZE));
 }
 
 void CPageSettings::OnPassphraseChanged()

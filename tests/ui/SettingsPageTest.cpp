@@ -526,6 +526,83 @@ private slots:
         QVERIFY(LinkedTo("Cafe"));
     }
 
+    void typingAWepPassphraseShowsTheKeyAtTheChosenIndex_data()
+    {
+        QTest::addColumn<int>("keySize");
+        QTest::addColumn<int>("keyIndex");
+        QTest::newRow("64bit, key 1") << 0 << 0;
+        QTest::newRow("128bit, key 1") << 1 << 0;
+        QTest::newRow("128bit, key 3") << 1 << 2;
+    }
+    void typingAWepPassphraseShowsTheKeyAtTheChosenIndex()
+    {
+        QFETCH(int, keySize);
+        QFETCH(int, keyIndex);
+        StartWindow();
+        Page& page = Settings();
+        page.Item<QRadioButton>(Page::IDC_WEP).click();
+        QComboBox& sizes = page.Item<QComboBox>(Page::IDC_PASSPHRASE_KEY_SIZE);
+        sizes.setCurrentIndex(keySize);
+        emit sizes.activated(keySize);
+        QComboBox& indexes = page.Item<QComboBox>(Page::IDC_KEY_INDEX);
+        if (keyIndex != 0) {
+            indexes.setCurrentIndex(keyIndex);
+            emit indexes.activated(keyIndex);
+        }
+        QTest::keyClicks(&page.Item<CVexaEdit>(Page::IDC_PASSPHRASE), QStringLiteral("lighthouse"));
+
+        CNICProfilePrivacy expected;
+        QVERIFY(expected.SetPassphrase("lighthouse", keySize == 0 ? 40 : 104));
+        std::int32_t keyType = 0;
+        std::string key;
+        QVERIFY(expected.GetKeyText(keyIndex, keyType, key));
+        const CVexaEdit& keyField = page.Item<CVexaEdit>(Page::IDC_KEY);
+        QCOMPARE(keyField.text(), QString::fromStdString(key));
+        QCOMPARE(keyField.text().size(), keySize == 0 ? 10 : 26);
+        QCOMPARE(keyField.echoMode(), QLineEdit::Password);
+        QVERIFY(window->Button(CTrelvoUTLDlg::IDC_APPLY).isEnabled());
+    }
+
+    void mnemonicsReachTheSecurityControls()
+    {
+        StartWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Page& page = Settings();
+        const std::pair<Qt::Key, int> keys[] = {{Qt::Key_W, Page::IDC_WEP},
+                                                {Qt::Key_M, Page::IDC_ENTER_KEY},
+                                                {Qt::Key_P, Page::IDC_USE_PASSPHRASE},
+                                                {Qt::Key_K, Page::IDC_WPA_PSK},
+                                                {Qt::Key_B, Page::IDC_DISABLE}};
+        for (const auto& [key, id] : keys) {
+            QTest::keyClick(window.get(), key, Qt::AltModifier);
+            // A mnemonic clicks the way a pressed button does, a moment later.
+            QTRY_VERIFY2(page.Item<QRadioButton>(id).isChecked(), qPrintable(QString::number(id)));
+        }
+    }
+
+    void tabOrderRunsDownThePage()
+    {
+        StartWindow();
+        Page& page = Settings();
+        const std::vector<int> order{Page::IDC_PROFILE_NAME, Page::IDC_SAVE_PROFILE, Page::IDC_DELETE_PROFILE,
+                                     Page::IDC_SSID, Page::IDC_INFRASTRUCTURE, Page::IDC_AD_HOC,
+                                     Page::IDC_ADVANCED_SETTINGS, Page::IDC_INITIATE_AD_HOC, Page::IDC_DISABLE,
+                                     Page::IDC_WEP, Page::IDC_WPA_PSK, Page::IDC_USE_PASSPHRASE, Page::IDC_PASSPHRASE,
+                                     Page::IDC_PASSPHRASE_KEY_SIZE, Page::IDC_ENTER_KEY, Page::IDC_KEY_INDEX,
+                                     Page::IDC_KEY, Page::IDC_KEY_SIZE};
+        std::vector<int> chain;
+        QWidget* first = &page.Item<QWidget>(order.front());
+        QWidget* widget = first;
+        do {
+            for (int id : order)
+                if (widget == &page.Item<QWidget>(id) && std::find(chain.begin(), chain.end(), id) == chain.end())
+                    chain.push_back(id);
+            widget = widget->nextInFocusChain();
+        } while (widget != first && chain.size() < order.size());
+        QCOMPARE(chain, order);
+    }
+
     void profilesAddedElsewhereAreListed()
     {
         StartWindow();

@@ -8,10 +8,10 @@
 #include "ui/CAdvancedSetting.h"
 #include "ui/CDlgAdvSecurity.h"
 #include "ui/CDlgPopShow.h"
+#include "ui/CDlgValidate.h"
 #include "ui/CStaticBitmap.h"
 #include "ui/CVexaEdit.h"
 #include "ui/DialogUnits.h"
-#include "ui/CDlgValidate.h"
 #include "ui/InformationBox.h"
 #include "ui/PasswordEcho.h"
 #include "ui/Resources.h"
@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -148,7 +149,7 @@ Control* CPageSettings::Add(int id, Control* control)
     return control;
 }
 
-// Created top to bottom, which is also the tab order.
+// The controls in the page's order, top to bottom.
 void CPageSettings::CreateControls()
 {
     auto* profile = Add(IDC_PROFILE_NAME, new QComboBox);
@@ -187,10 +188,11 @@ void CPageSettings::CreateControls()
     passphrase.setMaxLength(PassphraseLimit);
     EchoAsterisks(passphrase);
     EchoAsterisks(Item<CVexaEdit>(IDC_KEY));
-    for (const auto& [ids, parent] : {std::pair{std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC}, this},
-                                      std::pair{std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK}, this},
-                                      std::pair{std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}, this}}) {
-        auto* group = new QButtonGroup(parent);
+    // Three radio groups: network type, security, how the WEP key is entered.
+    for (const std::vector<int>& ids : {std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC},
+                                        std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK},
+                                        std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}}) {
+        auto* group = new QButtonGroup(this);
         for (int id : ids)
             group->addButton(&Item<QRadioButton>(id), id);
     }
@@ -649,7 +651,6 @@ void CPageSettings::LoadWepDetails(const CNICProfile& profile, bool fromScan)
     Item<QComboBox>(IDC_KEY_INDEX).setCurrentIndex(index);
     SelectKeySize(IDC_KEY_SIZE, static_cast<int>(keyText_.size()));
     SelectKeySize(IDC_PASSPHRASE_KEY_SIZE, static_cast<int>(keyText_.size()));
-    lastPassphraseKeySize_ = Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex();
     ShowKeyTexts();
     if (keyEntryIndex_ == 1) {
         LimitKeyField(SelectedDigits(IDC_KEY_SIZE));
@@ -1170,8 +1171,7 @@ void CPageSettings::OnPassphraseKeySize()
     keyText_.clear();
     ShowKeyTexts();
     SetModified(true);
-    lastPassphraseKeySize_ = std::max(Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex(), 0);
-    Item<QComboBox>(IDC_KEY_SIZE).setCurrentIndex(lastPassphraseKeySize_);
+    Item<QComboBox>(IDC_KEY_SIZE).setCurrentIndex(std::max(Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex(), 0));
     // The key field shows the whole key the passphrase makes.
     LimitKeyField(SelectedDigits(IDC_KEY_SIZE));
 }

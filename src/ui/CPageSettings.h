@@ -216,7 +216,6 @@ private:
     bool adHocTaken_ = false;
     bool passphraseIsWpa_ = false;
     bool quiet_ = false;
-    int lastPassphraseKeySize_ = 0;
     bool saveResult_ = false;
     bool noPopup_ = false;
     // Applying without the splash does nothing while the program starts

@@ -305,6 +305,15 @@ def page_pictures():
     ad_hoc_pair.save("163.png")
 
 
+# The LED bar's cells, 16 x 2 (stretched to the column width): a lighter top
+# row over a darker one, dim green above the level, bright green at or below it.
+def led_cell(name, top, bottom):
+    c = Canvas(16, 2)
+    c.paint(lambda x, y: True, top, (0, 0, 16, 1))
+    c.paint(lambda x, y: True, bottom, (0, 1, 16, 2))
+    c.save(name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tray_icon("147.png", 3)
@@ -324,6 +333,8 @@ def main():
     banner("140.png")
     validate_splash("172.png")
     page_pictures()
+    led_cell("139.png", (24, 72, 24), (14, 46, 14))
+    led_cell("143.png", (120, 255, 96), (56, 200, 44))
 
 
 if __name__ == "__main__":

@@ -312,7 +312,7 @@ void CPageSettings::ConnectHandlers()
     connect(&Item<CVexaEdit>(IDC_KEY), &QLineEdit::textChanged, this, &CPageSettings::OnKeyChanged);
 }
 
-CNIC& CPageSettings::Adapter() const { return Host().SelectedAdapter(); }
+CNIC& CPageSettings::Adapter() const { return Host().CurrentAdapter(); }
 
 CNICProfileManager& CPageSettings::Manager() const { return Adapter(); }
 

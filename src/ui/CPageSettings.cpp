@@ -554,6 +554,19 @@ void CPageSettings::LoadSsidChoiceOfWorkingProfile()
     networkName_ = list.currentText();
 }
 
+// Statuses or stored profiles changed: unapplied edits on the page stay, only
+// the list follows; otherwise the whole list and the working profile are shown.
+void CPageSettings::OnProfilesChanged()
+{
+    if (!modified_) {
+        RefreshProfileList();
+        return;
+    }
+    profiles_->Refresh(Manager());
+    SelectProfileName();
+    UpdateSaveDeleteButtons();
+}
+
 void CPageSettings::RefreshProfileList()
 {
     CNICProfileManager& manager = Manager();

@@ -82,6 +82,9 @@ public:
     void SelectProfileName();
     // The stored profiles' names, "Default" first; shows the working profile.
     void RefreshProfileList();
+    // The profile notification: RefreshProfileList, unless there are
+    // unapplied changes, which stay (only the list follows).
+    void OnProfilesChanged();
     // The network names of the scan list; with reset, the working profile shown.
     void RefreshSsidList(bool reset);
     // Save Profile for the main window's Close: false when it was refused.

@@ -200,7 +200,7 @@ void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code, const LinkSnapshot& li
     else if (code == NotifyZeroConfig && HostOs::Class() == HostOsClass::WindowsXP)
         HandOverZeroConfig();
     else if (code == NotifyProfileStatus)
-        sheet_->Settings().RefreshProfileList();
+        sheet_->Settings().OnProfilesChanged();
     else if (code == NotifyStaticRead)
         OnAdapterArrived();
 }

@@ -260,6 +260,21 @@ private slots:
         QCOMPARE(StoredProfileCount(), 0); // Apply stores no profile
     }
 
+    void applyDoesNothingWhileTheAdapterIsAbsent()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
+        QCOMPARE(Simulator("unplug"), 0);
+        Tick();
+        QVERIFY(!Adapter().IsPresent());
+        const CNICProfile working = Adapter().GetWorkingProfile();
+        QVERIFY(RunAnswering([this] { QVERIFY(!Settings().ApplySettings(false)); }).empty());
+        QVERIFY(!Settings().Splash().IsRevealing());
+        QVERIFY(Settings().IsModified());
+        QVERIFY(Adapter().GetWorkingProfile() == working);
+    }
+
     void savedProfileIsListedByRx40ctlWithItsValues()
     {
         StartWindow();
@@ -603,15 +618,33 @@ private slots:
         QCOMPARE(chain, order);
     }
 
+    // While the page has unapplied changes they stay; only the list follows.
+    void profilesAddedElsewhereAreListed_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("no changes") << false;
+        QTest::newRow("unapplied changes") << true;
+    }
     void profilesAddedElsewhereAreListed()
     {
+        QFETCH(bool, editing);
         StartWindow();
+        if (editing)
+            Fill(Typed(QStringLiteral("Mine"), false, QStringLiteral("Somewhere"), Page::IDC_WEP, true,
+                       QStringLiteral("0123456789")));
         QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Office", "--ssid", "Cafe"}), 0);
         Tick();
         window->OnNotification(NotifyProfileStatus);
-        const QComboBox& profiles = Settings().Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        Page& page = Settings();
+        const QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
         QCOMPARE(profiles.itemText(0), QStringLiteral("Default"));
         QVERIFY(profiles.findText(QStringLiteral("Office")) > 0);
+        QCOMPARE(page.IsModified(), editing);
+        if (editing) {
+            QCOMPARE(profiles.currentText(), QStringLiteral("Mine"));
+            QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Somewhere"));
+            QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QStringLiteral("0123456789"));
+        }
     }
 
     void defaultProfileShowsTheMachinesPskPassphrase_data()

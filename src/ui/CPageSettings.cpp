@@ -602,14 +602,10 @@ void CPageSettings::LoadProfileIntoPage(const CNICProfile* given, bool fromScan)
     SetSecurityRadios(profile);
     networkName_ = NetworkText(profile.SSID);
     ShowNetworkName();
-    if (given) {
-        if (!profile.ProfileName.empty())
-            profileName_ = DisplayName(profile.ProfileName);
-        if (SameIgnoringCase(FromStd(profile.ProfileName), Text(StringDefault))
-            || (networkName_ == Text(StringDefaultNetwork) && profile.ProfileName.empty())) {
-            ApplyDefaultProfileState();
-            return;
-        }
+    const bool namedDefault = SameIgnoringCase(FromStd(profile.ProfileName), Text(StringDefault));
+    if (given && (namedDefault || (networkName_ == Text(StringDefaultNetwork) && profile.ProfileName.empty()))) {
+        ApplyDefaultProfileState();
+        return;
     }
     if (!profile.ProfileName.empty())
         profileName_ = DisplayName(profile.ProfileName);

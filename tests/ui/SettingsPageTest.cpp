@@ -20,6 +20,7 @@
 #include "profiles/CRegistry.h"
 #include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
+#include "ui/CAdvancedSetting.h"
 #include "ui/CDlgPopShow.h"
 #include "ui/CDlgValidate.h"
 #include "ui/CPageSettings.h"
@@ -390,6 +391,64 @@ private slots:
         const std::vector<Modal> seen = RunAnswering([&] { page.Item<QPushButton>(button).click(); }, {Reject});
         QCOMPARE(seen.size(), std::size_t{1});
         QVERIFY(page.EditProfile() == before);
+    }
+
+    void advancedSettingsConfirmedReachTheAppliedProfile()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        const Answer quarterPowerShortFragments = [](QWidget& modal) {
+            auto& dialog = dynamic_cast<CAdvancedSetting&>(modal);
+            dialog.TxPowerList().setCurrentIndex(dialog.TxPowerList().findText(QStringLiteral("25%")));
+            dialog.FragmentSlider().setValue(1000);
+            dialog.OkButton().click();
+        };
+        const std::vector<Modal> seen = RunAnswering(
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); }, {quarterPowerShortFragments});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(int(Settings().EditProfile().TXPower), 25);
+        QVERIFY(Apply().empty());
+        const CNICProfile& working = Adapter().GetWorkingProfile();
+        QCOMPARE(int(working.TXPower), 25);
+        QCOMPARE(working.FragmentThreshold, 1000);
+        QCOMPARE(working.SSID, std::string("Cafe"));
+    }
+
+    // Hiding the window ends an open settings dialog as if confirmed.
+    void hidingTheWindowEndsAnOpenSettingsDialog()
+    {
+        StartWindow();
+        const std::vector<Modal> seen = RunAnswering(
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); },
+            {[this](QWidget&) { window->HideWindow(); }});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->isEnabled());
+        QVERIFY(Settings().IsModified());
+    }
+
+    void choosingAScannedNetworkTakesItsSettings()
+    {
+        StartWindow();
+        Page& page = Settings();
+        QComboBox& networks = page.Item<QComboBox>(Page::IDC_SSID);
+        networks.showPopup(); // dropping down reads the scan list afresh
+        networks.hidePopup();
+        const int cafe = networks.findText(QStringLiteral("Cafe"));
+        QVERIFY(cafe > 0);
+        QCOMPARE(networks.itemText(0), QStringLiteral("Any (First available network)"));
+        networks.setCurrentIndex(cafe);
+        emit networks.activated(cafe);
+
+        QVERIFY(page.IsModified());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_USE_PASSPHRASE).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_INFRASTRUCTURE).isChecked());
+        const CNICProfile& chosen = page.EditProfile();
+        QCOMPARE(chosen.SSID, std::string("Cafe"));
+        QCOMPARE(chosen.UsePrivacy, 1);
+        QCOMPARE(chosen.IsChecked, 1);
+        QCOMPARE(chosen.FragmentThreshold, 2346);
     }
 
     void applyIsEnabledByAnEditAndDisabledByApply()

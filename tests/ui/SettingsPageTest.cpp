@@ -466,6 +466,24 @@ private slots:
         QVERIFY(apply.isEnabled());
     }
 
+    void cancelShowsTheAppliedProfileAgain()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        QVERIFY(Apply().empty());
+        Fill(Typed(QStringLiteral("Elsewhere"), true, QStringLiteral("Cell")));
+        window->Button(CTrelvoUTLDlg::IDC_CANCEL).click();
+
+        Page& page = Settings();
+        QVERIFY(!page.IsModified());
+        QVERIFY(!window->Button(CTrelvoUTLDlg::IDC_APPLY).isEnabled());
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_INFRASTRUCTURE).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_ENTER_KEY).isChecked());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QStringLiteral("A1B2C3D4E5"));
+    }
+
     void closeWithChangesAsksWhetherToSaveThem_data()
     {
         QTest::addColumn<QString>("name");

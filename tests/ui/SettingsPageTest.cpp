@@ -276,20 +276,37 @@ private slots:
         QVERIFY(Adapter().GetWorkingProfile() == working);
     }
 
+    void savedProfileIsListedByRx40ctlWithItsValues_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<bool>("manualKey");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("WEP key") << Page::IDC_WEP << true << QStringLiteral("A1B2C3D4E5")
+                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=0", "DefaultKeyID=0", "A1B2C3D4E5"};
+        QTest::newRow("WEP passphrase") << Page::IDC_WEP << false << QStringLiteral("lighthouse")
+                                        << QStringList{"UsePrivacy=1", "PassPhrass=lighthouse", "PassPhrassKeyBitSize=40"};
+        QTest::newRow("WPA-PSK") << Page::IDC_WPA_PSK << false << QStringLiteral("correct horse")
+                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=1", "WPAType=7", "WPAAuthenticationMode=4",
+                                                "WPAEncryptionStatus=4", "WPAPSKPassphrase=correct horse"};
+    }
     void savedProfileIsListedByRx40ctlWithItsValues()
     {
+        QFETCH(int, security);
+        QFETCH(bool, manualKey);
+        QFETCH(QString, secret);
+        QFETCH(QStringList, values);
         StartWindow();
-        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        Fill(Typed(QStringLiteral("Cafe profile"), false, QStringLiteral("Cafe"), security, manualKey, secret));
         QVERIFY(SaveProfile().empty());
 
         const std::string list = StandardOutputOf([] { RunProfileCommand({"list", "--adapter", AdapterName}); });
-        QVERIFY2(list.find("Cafe WEP") != std::string::npos, list.c_str());
+        QVERIFY2(list.find("Cafe profile") != std::string::npos, list.c_str());
         const std::string shown = StandardOutputOf(
-            [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe WEP", "--show-secrets"}); });
-        for (const char* value : {"ProfileName=Cafe WEP\n", "SSID=Cafe\n", "NetworkMode=1\n", "UsePrivacy=1\n",
-                                  "IsWPAEnabled=0\n", "DefaultKeyID=0\n", "FragmentThreshold=2346\n"})
-            QVERIFY2(shown.find(value) != std::string::npos, (std::string(value) + " in:\n" + shown).c_str());
-        QVERIFY2(shown.find("A1B2C3D4E5") != std::string::npos, shown.c_str());
+            [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe profile", "--show-secrets"}); });
+        values << "ProfileName=Cafe profile" << "SSID=Cafe" << "NetworkMode=1" << "FragmentThreshold=2346";
+        for (const QString& value : values)
+            QVERIFY2(shown.find(value.toStdString()) != std::string::npos, qPrintable(value + " in:\n" + QString::fromStdString(shown)));
         // Saving applies nothing.
         QVERIFY(Adapter().GetWorkingProfile().SSID != "Cafe");
     }

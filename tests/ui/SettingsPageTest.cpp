@@ -20,6 +20,7 @@
 #include "profiles/CRegistry.h"
 #include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
+#include "ui/CAdHocSetting.h"
 #include "ui/CAdvancedSetting.h"
 #include "ui/CDlgPopShow.h"
 #include "ui/CDlgValidate.h"
@@ -429,6 +430,43 @@ private slots:
         QCOMPARE(int(working.TXPower), 25);
         QCOMPARE(working.FragmentThreshold, 1000);
         QCOMPARE(working.SSID, std::string("Cafe"));
+    }
+
+    void anAdHocNetworkStartsOnTheChannelChosen()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Party"), true, QStringLiteral("Party")));
+        const Answer channelSix = [](QWidget& modal) {
+            auto& dialog = dynamic_cast<CAdHocSetting&>(modal);
+            const int six = dialog.ChannelList().findText(QStringLiteral("6"));
+            QVERIFY(six > 0);
+            dialog.ChannelList().setCurrentIndex(six);
+            dialog.OkButton().click();
+        };
+        QVERIFY(RunAnswering([this] { Settings().Item<QPushButton>(Page::IDC_INITIATE_AD_HOC).click(); }, {channelSix})
+                    .size()
+                == 1);
+        QVERIFY(Apply().empty());
+        const CNICProfile& working = Adapter().GetWorkingProfile();
+        QCOMPARE(working.NetworkMode, CNICProfile::kAdHoc);
+        QCOMPARE(working.SSID, std::string("Party"));
+        QCOMPARE(int(working.DSChannel), 6);
+        QCOMPARE(working.StartAdhocNetworkType, 2);
+        QCOMPARE(working.PowerMode, 0);
+    }
+
+    void choosingAdHocTurnsWpaPskOff()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Home"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false,
+                   QStringLiteral("correct horse")));
+        Page& page = Settings();
+        page.Item<QRadioButton>(Page::IDC_AD_HOC).click();
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_DISABLE).isChecked());
+        QVERIFY(!page.Item<QRadioButton>(Page::IDC_WPA_PSK).isEnabled());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_PASSPHRASE).text(), QString());
+        QVERIFY(!page.Item<CVexaEdit>(Page::IDC_PASSPHRASE).isEnabled());
+        QVERIFY(page.Item<QPushButton>(Page::IDC_INITIATE_AD_HOC).isEnabled());
     }
 
     // Hiding the window ends an open settings dialog as if confirmed.

@@ -286,10 +286,12 @@ private slots:
         QTest::newRow("WEP key") << Page::IDC_WEP << true << QStringLiteral("A1B2C3D4E5")
                                  << QStringList{"UsePrivacy=1", "IsWPAEnabled=0", "DefaultKeyID=0", "A1B2C3D4E5"};
         QTest::newRow("WEP passphrase") << Page::IDC_WEP << false << QStringLiteral("lighthouse")
-                                        << QStringList{"UsePrivacy=1", "PassPhrass=lighthouse", "PassPhrassKeyBitSize=40"};
+                                        << QStringList{"UsePrivacy=1", "PassPhrass=lighthouse",
+                                                       "PassPhrassKeyBitSize=40"};
         QTest::newRow("WPA-PSK") << Page::IDC_WPA_PSK << false << QStringLiteral("correct horse")
-                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=1", "WPAType=7", "WPAAuthenticationMode=4",
-                                                "WPAEncryptionStatus=4", "WPAPSKPassphrase=correct horse"};
+                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=1", "WPAType=7",
+                                                "WPAAuthenticationMode=4", "WPAEncryptionStatus=4",
+                                                "WPAPSKPassphrase=correct horse"};
     }
     void savedProfileIsListedByRx40ctlWithItsValues()
     {
@@ -307,7 +309,8 @@ private slots:
             [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe profile", "--show-secrets"}); });
         values << "ProfileName=Cafe profile" << "SSID=Cafe" << "NetworkMode=1" << "FragmentThreshold=2346";
         for (const QString& value : values)
-            QVERIFY2(shown.find(value.toStdString()) != std::string::npos, qPrintable(value + " in:\n" + QString::fromStdString(shown)));
+            QVERIFY2(shown.find(value.toStdString()) != std::string::npos,
+                     qPrintable(value + " in:\n" + QString::fromStdString(shown)));
         // Saving applies nothing.
         QVERIFY(Adapter().GetWorkingProfile().SSID != "Cafe");
     }
@@ -326,7 +329,8 @@ private slots:
         const Case cases[] = {
             {"empty name", Typed("", false, "Cafe"), false, "Please enter at least 1 character in profilename field!"},
             {"New profile in capitals", Typed("NEW PROFILE", false, "Cafe"), false, "Please enter a new profile name!"},
-            {"Default in lower case", Typed("default", false, "Cafe"), false, "You can not save profile name to default!"},
+            {"Default in lower case", Typed("default", false, "Cafe"), false,
+             "You can not save profile name to default!"},
             {"ad hoc without a name, saved", Typed("Cell", true, ""), false,
              "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
             {"ad hoc without a name, applied", Typed("Cell", true, ""), true,
@@ -382,7 +386,8 @@ private slots:
     void wpaPskPassphrasesApplyRefusesAreSavedAsTyped()
     {
         StartWindow();
-        Fill(Typed(QStringLiteral("Short"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false, QStringLiteral("1234567")));
+        Fill(Typed(QStringLiteral("Short"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false,
+                   QStringLiteral("1234567")));
         QVERIFY(SaveProfile().empty());
         QCOMPARE(StoredProfileCount(), 1);
     }
@@ -401,8 +406,8 @@ private slots:
         QFETCH(int, button);
         StartWindow();
         Page& page = Settings();
-        Fill(Typed(QStringLiteral("Home"), adHoc, QStringLiteral("Home"), adHoc ? Page::IDC_DISABLE : Page::IDC_WPA_PSK, false,
-              QStringLiteral("correct horse")));
+        Fill(Typed(QStringLiteral("Home"), adHoc, QStringLiteral("Home"), adHoc ? Page::IDC_DISABLE : Page::IDC_WPA_PSK,
+                   false, QStringLiteral("correct horse")));
         page.Item<QRadioButton>(adHoc ? Page::IDC_AD_HOC : Page::IDC_INFRASTRUCTURE).click();
         QVERIFY(page.Item<QPushButton>(button).isEnabled());
         const CNICProfile before = page.EditProfile();
@@ -414,7 +419,8 @@ private slots:
     void advancedSettingsConfirmedReachTheAppliedProfile()
     {
         StartWindow();
-        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
         const Answer quarterPowerShortFragments = [](QWidget& modal) {
             auto& dialog = dynamic_cast<CAdvancedSetting&>(modal);
             dialog.TxPowerList().setCurrentIndex(dialog.TxPowerList().findText(QStringLiteral("25%")));
@@ -422,7 +428,8 @@ private slots:
             dialog.OkButton().click();
         };
         const std::vector<Modal> seen = RunAnswering(
-            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); }, {quarterPowerShortFragments});
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); },
+            {quarterPowerShortFragments});
         QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(int(Settings().EditProfile().TXPower), 25);
         QVERIFY(Apply().empty());
@@ -524,7 +531,8 @@ private slots:
     void cancelShowsTheAppliedProfileAgain()
     {
         StartWindow();
-        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
         QVERIFY(Apply().empty());
         Fill(Typed(QStringLiteral("Elsewhere"), true, QStringLiteral("Cell")));
         window->Button(CTrelvoUTLDlg::IDC_CANCEL).click();
@@ -640,7 +648,8 @@ private slots:
 
         const std::vector<Modal> refused = SaveProfile();
         QCOMPARE(refused.size(), std::size_t{1});
-        QCOMPARE(refused[0].text, QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
+        QCOMPARE(refused[0].text,
+                 QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
         SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
         CNICProfileManager store;
         store.Initialize(ProfileStorePath("RX40", AdapterName));

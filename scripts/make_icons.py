@@ -266,6 +266,45 @@ def validate_splash(name):
     c.save(name)
 
 
+
+# The Settings page's pictures on white (white shows the page through): the
+# padlock of the "Security" group (165, 11 x 16), an access point serving a
+# computer (164, 29 x 19) and two computers linked directly (163, 27 x 29).
+def laptop(canvas, x, y):
+    draw(canvas, rounded_rect(x, y, x + 10, y + 7, 1), PURPLE)
+    draw(canvas, rounded_rect(x + 1.2, y + 1.2, x + 8.8, y + 5.8, 0.5), PURPLE_SOFT)
+    draw(canvas, line([(x - 1, y + 8.6), (x + 11, y + 8.6)], 1.6), PURPLE)
+
+
+def page_pictures():
+    lock = Canvas(11, 16, WHITE)
+    draw(lock, arc(5.5, 6, 3.4, 1.6, 0, 180), PURPLE)
+    draw(lock, line([(2.1, 6), (2.1, 7.5)], 1.6), PURPLE)
+    draw(lock, line([(8.9, 6), (8.9, 7.5)], 1.6), PURPLE)
+    draw(lock, rounded_rect(0.5, 7.5, 10.5, 15.5, 1.5), PURPLE)
+    draw(lock, circle(5.5, 10.8, 1.2), GOLD)
+    draw(lock, line([(5.5, 11), (5.5, 13.4)], 1), GOLD)
+    lock.save("165.png")
+
+    infrastructure = Canvas(29, 19, WHITE)
+    draw(infrastructure, line([(5, 7), (5, 17)], 1.8), PURPLE)
+    draw(infrastructure, line([(1.5, 17.5), (8.5, 17.5)], 1.8), PURPLE)
+    draw(infrastructure, circle(5, 6, 1.8), PURPLE_MID)
+    for r in (3.6, 6.2):
+        draw(infrastructure, arc(5, 6, r, 1.3, 30, 150), PURPLE_MID)
+    draw(infrastructure, line([(10, 12.5), (15, 12.5)], 1.2), LIME)
+    laptop(infrastructure, 17, 8)
+    infrastructure.save("164.png")
+
+    ad_hoc_pair = Canvas(27, 29, WHITE)
+    laptop(ad_hoc_pair, 2, 2)
+    laptop(ad_hoc_pair, 15, 18)
+    draw(ad_hoc_pair, line([(8, 13), (8, 16), (19, 16)], 1.2), LIME)
+    draw(ad_hoc_pair, circle(8, 13, 1.4), PURPLE_MID)
+    draw(ad_hoc_pair, circle(19, 16, 1.4), PURPLE_MID)
+    ad_hoc_pair.save("163.png")
+
+
 # The LED bar's cells, 16 x 2 (stretched to the column width): a lighter top
 # row over a darker one, dim green above the level, bright green at or below it.
 def led_cell(name, top, bottom):
@@ -293,6 +332,7 @@ def main():
     access_point("169.png", GREY, 0, cross=True)
     banner("140.png")
     validate_splash("172.png")
+    page_pictures()
     led_cell("139.png", (24, 72, 24), (14, 46, 14))
     led_cell("143.png", (120, 255, 96), (56, 200, 44))
 

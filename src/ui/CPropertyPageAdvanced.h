@@ -25,6 +25,10 @@ public:
     virtual void SelectAdapter(int index) = 0;
     // The adapter the pages show and command (the absent one when there is none).
     virtual CNIC& CurrentAdapter() = 0;
+    // The Apply button: enabled while the Settings page has unapplied changes.
+    virtual void EnableApply(bool enable) = 0;
+    // The status strip shows the selected adapter afresh.
+    virtual void RefreshStatus() = 0;
 
 protected:
     ~PageHost() = default;
@@ -51,6 +55,7 @@ public:
 
     const PageTemplate& Template() const { return template_; }
     int Index() const { return template_.index; }
+    PageHost& Host() const { return host_; }
 
     // The page became the active one.
     virtual void OnSetActive();

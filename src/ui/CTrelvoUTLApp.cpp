@@ -4,6 +4,7 @@
 #include "models/IpInfoCache.h"
 #include "platform/MachineRoot.h"
 #include "ui/CPageAbout.h"
+#include "ui/CPageSettings.h"
 #include "ui/CPageStatistics.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CTrelvoSheet.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -188,6 +190,7 @@ int CTrelvoUTLApp::WriteScreenshots()
     CNICProfile profile = adapter.GetWorkingProfile();
     profile.SSID = DemoNetwork;
     adapter.SetWorkingProfile(profile, true);
+    dialog.Sheet().Settings().RefreshProfileList();
     WaitFor([&adapter] { return LinkSnapshot::Of(adapter).up; }, LinkWaitMs);
     PrepareTrafficPictures(dialog);
     QDir().mkpath(options_.screenshots);
@@ -207,6 +210,41 @@ int CTrelvoUTLApp::WriteScreenshots()
             std::printf("%s\n", qPrintable(file));
         }
     }
+    written = WriteSettingsScreenshots() && written;
     written = WriteDialogScreenshots(adapter, dialog, options_.screenshots) && written;
     return written ? 0 : 1;
+}
+
+bool CTrelvoUTLApp::WriteSettingsScreenshots()
+{
+    CTrelvoUTLDlg& dialog = *dialog_;
+    if (dialog.IsHelpVisible())
+        dialog.OnHelp();
+    CPageSettings& page = dialog.Sheet().Settings();
+    if (!dialog.Sheet().HasPage(page))
+        return true;
+    dialog.Sheet().SetActivePage(page);
+    CNICProfile wep = dialog.Adapters().Selected().GetWorkingProfile();
+    wep.ProfileName = "Harbour office";
+    wep.SSID = "Harbour WEP";
+    wep.UsePrivacy = 1;
+    wep.IsWPAEnabled = 0;
+    wep.SetPassphrase("lighthouse keeper", 104);
+    wep.SetDefaultKeyIndex(0);
+    CNICProfile psk = wep;
+    psk.ProfileName = "Harbour home";
+    psk.SSID = "Harbour WPA";
+    psk.IsWPAEnabled = 1;
+    psk.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    psk.SetPskPassphrase("lighthouse keeper");
+    bool written = true;
+    for (const auto& [profile, name] : {std::pair{&wep, "settings-wep"}, std::pair{&psk, "settings-wpa-psk"}}) {
+        page.LoadProfileIntoPage(profile, false);
+        Wait(50);
+        const QString file = QDir(options_.screenshots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        written = dialog.grab().save(file) && written;
+        std::printf("%s\n", qPrintable(file));
+    }
+    page.RefreshProfileList();
+    return written;
 }

@@ -41,6 +41,8 @@ public:
 
 private:
     void StartDemoSimulator();
+    // The Settings page with a WEP and with a WPA-PSK profile loaded.
+    bool WriteSettingsScreenshots();
 
     AppOptions options_;
     InstanceMutex mutex_;

@@ -56,6 +56,8 @@ public:
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
     CNIC& CurrentAdapter() override { return Selected(); }
+    void EnableApply(bool enable) override;
+    void RefreshStatus() override;
 
     void ShowHelpPane(bool visible);
     // The tray picture and tip from the selected adapter's link.
@@ -68,6 +70,9 @@ public:
     void OnTrayNotification(int mouseMessage);
     void OnClose();
     void OnHelp();
+    void OnApply();
+    // The Settings page shows the working profile again when it has unapplied changes.
+    void RevertSettings();
 
     CNICList& Adapters() { return adapters_; }
     CTrelvoSheet& Sheet() { return *sheet_; }

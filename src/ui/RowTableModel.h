@@ -18,7 +18,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+        // An editable combo box over the model asks for the edit role, and for
+        // no row at all while nothing is selected.
+        if (!index.isValid() || !checkIndex(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
         return Cell(RowAt(index.row()), index.column());
     }

@@ -12,6 +12,8 @@ public:
     bool IsHelpVisible() const override { return false; }
     void SelectAdapter(int) override {}
     CNIC& CurrentAdapter() override { return adapter_; }
+    void EnableApply(bool) override {}
+    void RefreshStatus() override {}
 
 private:
     CNIC& adapter_;

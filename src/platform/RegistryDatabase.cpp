@@ -443,7 +443,7 @@ void RegistryDatabase::EndRead()
 
 void RegistryDatabase::ResumeReading()
 {
-    if (readDepth_ == 0 || reading_ || !db_ || InGroup())
+    if (readDepth_ == 0 || reading_ || groupOpen_ || !db_ || InGroup())
         return;
     reading_ = Execute("BEGIN", "begin reading") == ERROR_SUCCESS;
     readVersionKnown_ = false;
@@ -455,7 +455,7 @@ void RegistryDatabase::StopReading()
         return;
     reading_ = false;
     readVersionKnown_ = false;
-    if (db_ && InGroup() && !groupOpen_)
+    if (db_ && InGroup()) // never a group's: reading does not begin while one is open
         Execute("COMMIT", "end reading");
 }
 

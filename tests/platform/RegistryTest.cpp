@@ -5,6 +5,7 @@
 
 #include "platform/Registry.h"
 #include "platform/RegistryDatabase.h"
+#include "platform/RegistryReadScope.h"
 #include "platform/RegistryTransaction.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,27 @@ TEST_F(RegistryTest, AGroupLandsWholeOrNotAtAll)
     }
     EXPECT_EQ("1", GetText(key, "a"));
     EXPECT_EQ("2", GetText(key, "b"));
+    RegCloseKey(key);
+}
+
+// A group begun while reads are grouped (as a monitor tick groups them)
+// writes and lands; the reads around it go on seeing the registry.
+TEST_F(RegistryTest, AGroupInsideAReadScopeLands)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "ScopedGroup");
+    RegistryDatabase::Instance().ClearFault();
+    {
+        const RegistryReadScope reads;
+        EXPECT_EQ("<missing>", GetText(key, "a"));
+        for (const char* value : {"1", "2"}) {
+            RegistryTransaction group;
+            ASSERT_EQ(ERROR_SUCCESS, SetText(key, "a", value));
+            EXPECT_TRUE(group.Commit());
+            EXPECT_EQ(value, GetText(key, "a"));
+        }
+    }
+    EXPECT_EQ("2", GetText(key, "a"));
+    EXPECT_EQ("", RegistryDatabase::Instance().Fault());
     RegCloseKey(key);
 }
 

@@ -233,6 +233,29 @@ def banner(name):
     c.save(name)
 
 
+# The network list's pictures, 16 x 16 on a transparent square: an access
+# point on its mast with two waves, and two computers side by side.
+def network_infrastructure(name):
+    c = Canvas(16, 16)
+    draw(c, line([(8, 7), (8, 14)], 1.8), PURPLE)
+    draw(c, line([(4.5, 14.5), (11.5, 14.5)], 1.8), PURPLE)
+    draw(c, circle(8, 6, 1.8), PURPLE_MID)
+    for r, colour in ((3.6, PURPLE_MID), (6.2, PURPLE_SOFT)):
+        draw(c, arc(8, 6, r, 1.4, 30, 150), colour)
+    c.save(name)
+
+
+def network_ad_hoc(name):
+    c = Canvas(16, 16)
+    for x in (0.5, 8.5):
+        draw(c, rounded_rect(x, 3, x + 7, 9, 1), PURPLE)
+        draw(c, rounded_rect(x + 1.2, 4.2, x + 5.8, 7.8, 0.5), PURPLE_SOFT)
+        draw(c, line([(x + 0.3, 11), (x + 6.7, 11)], 1.4), PURPLE)
+    draw(c, line([(5, 14), (11, 14)], 1.2), PURPLE_MID)
+    draw(c, circle(8, 14, 1.4), LIME)
+    c.save(name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tray_icon("147.png", 3)
@@ -250,6 +273,8 @@ def main():
     padlock("168.png", GREY, False)
     access_point("169.png", GREY, 0, cross=True)
     banner("140.png")
+    network_infrastructure("137.png")
+    network_ad_hoc("138.png")
 
 
 if __name__ == "__main__":

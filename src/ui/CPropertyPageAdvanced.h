@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+class CNIC;
 class CNICList;
 class CStaticBitmap;
+class CTrelvoSheet;
 class QComboBox;
 class QGroupBox;
 class QTextBrowser;
@@ -22,6 +24,12 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
+    // The adapter the pages show and command (an absent one when none is selected).
+    virtual CNIC& CurrentAdapter() = 0;
+    // Set when the window is shown or its pages are rebuilt: the Networks page scans on its next activation.
+    virtual bool IsRescanOnActivation() const = 0;
+    virtual void SetRescanOnActivation(bool rescan) = 0;
+    virtual CTrelvoSheet& Sheet() = 0;
 
 protected:
     ~PageHost() = default;
@@ -64,6 +72,9 @@ public:
     QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
+
+protected:
+    PageHost& Host() { return host_; }
 
 private:
     void LayOut(QWidget* adapterLabel);

@@ -2,7 +2,9 @@
 
 #include "adapter/LinkSnapshot.h"
 #include "platform/MachineRoot.h"
+#include "ui/CPageNetworks.h"
 #include "ui/CPropertyPageAdvanced.h"
+#include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
 #include "ui/Resources.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int LinkWaitMs = 10000;
+constexpr int ScanDisplayWaitMs = 8000;
 // The demo scenario's open network, joined for the pictures.
 constexpr const char* DemoNetwork = "Harbour Open";
 
@@ -51,6 +54,16 @@ void Wait(int milliseconds)
     waited.start();
     while (waited.elapsed() < milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The Networks page once its scan display is over, strongest signal first.
+void ListNetworksBySignal(CPageNetworks& page)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (page.IsScanning() && waited.elapsed() < ScanDisplayWaitMs)
+        Wait(50);
+    page.List().SortByColumn(ScanListModel::ColumnSignal, false);
 }
 
 } // namespace
@@ -152,6 +165,8 @@ int CTrelvoUTLApp::WriteScreenshots()
             if (!dialog.Sheet().HasPage(*page))
                 continue;
             dialog.Sheet().SetActivePage(*page);
+            if (page == &dialog.Sheet().Networks())
+                ListNetworksBySignal(dialog.Sheet().Networks());
             Wait(50);
             const QString name = page->objectName().toLower() + (help ? QStringLiteral("-help") : QString());
             const QString file = QDir(options_.screenshots).filePath(name + QStringLiteral(".png"));

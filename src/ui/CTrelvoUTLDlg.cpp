@@ -49,8 +49,8 @@ CTrelvoUTLDlg::CTrelvoUTLDlg()
     AddButton(IDC_APPLY, "&Apply", nullptr);
     AddButton(IDC_CANCEL, "Cance&l", nullptr);
     AddButton(IDC_CLOSE, "&Close", &CTrelvoUTLDlg::OnClose);
-    AddButton(IDC_SCAN, "Scan", nullptr);
-    AddButton(IDC_CONNECT, "Connect", nullptr);
+    AddButton(IDC_SCAN, "Scan", &CTrelvoUTLDlg::OnScan);
+    AddButton(IDC_CONNECT, "Connect", &CTrelvoUTLDlg::OnConnect);
     AddButton(IDC_HELP, "&Help", &CTrelvoUTLDlg::OnHelp);
     LayOut();
 }
@@ -133,6 +133,18 @@ void CTrelvoUTLDlg::OnHelp()
 {
     helpVisible_ = helpVisible_ ? 0 : 1;
     ShowHelpPane(helpVisible_ != 0);
+}
+
+void CTrelvoUTLDlg::OnScan()
+{
+    if (sheet_->HasPage(sheet_->Networks()))
+        sheet_->Networks().StartScan();
+}
+
+void CTrelvoUTLDlg::OnConnect()
+{
+    if (sheet_->HasPage(sheet_->Networks()))
+        sheet_->Networks().ConnectSelected();
 }
 
 // Every page shows (or hides) its help group and the window grows (or

@@ -55,6 +55,10 @@ public:
     void UpdateButtons(int page) override;
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
+    CNIC& CurrentAdapter() override { return adapters_.Selected(); }
+    bool IsRescanOnActivation() const override { return rescanOnActivation_ != 0; }
+    void SetRescanOnActivation(bool rescan) override { rescanOnActivation_ = rescan ? 1 : 0; }
+    CTrelvoSheet& Sheet() override { return *sheet_; }
 
     void ShowHelpPane(bool visible);
     // The tray picture and tip from the selected adapter's link.
@@ -67,16 +71,16 @@ public:
     void OnTrayNotification(int mouseMessage);
     void OnClose();
     void OnHelp();
+    // Scan and Connect: the Networks page's, while it is on the sheet.
+    void OnScan();
+    void OnConnect();
 
     CNICList& Adapters() { return adapters_; }
-    CTrelvoSheet& Sheet() { return *sheet_; }
     CDlgStatusBar& StatusStrip() { return *statusStrip_; }
     CVexaTrayIcon& TrayIcon() { return trayIcon_; }
     QMenu& TrayMenu() { return *trayMenu_; }
     QPushButton& Button(int id) { return *buttons_.at(id); }
     bool IsConnectTimerRunning() const { return connectTimerRunning_; }
-    bool IsRescanOnActivation() const { return rescanOnActivation_ != 0; }
-    void SetRescanOnActivation(bool rescan) { rescanOnActivation_ = rescan ? 1 : 0; }
     bool IsZeroConfigTakeOverAllowed() const { return zeroConfigTakeOver_ != 0; }
 
 protected:

@@ -63,7 +63,7 @@ void CPageNetworks::LayOutBody()
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(progress_, 2);
     auto* body = new QVBoxLayout(&Body());
-    body->setContentsMargins(Margin, 0, Margin, Margin / 2);
+    body->setContentsMargins(Margin / 2, 0, Margin / 2, Margin / 2);
     body->setSpacing(Margin / 2);
     body->addWidget(list_, 1);
     body->addWidget(scanStatus);

@@ -34,8 +34,9 @@ std::int32_t BandBitOf(const CNICBSSDescription& network)
 
 } // namespace
 
-CPageNetworks::CPageNetworks(PageHost& host, QWidget* parent)
+CPageNetworks::CPageNetworks(PageHost& host, NetworksHost& networksHost, QWidget* parent)
     : CPropertyPageAdvanced(Frame, host, parent),
+      networksHost_(networksHost),
       networks_(new ScanListModel(this)),
       list_(new CSortListCtrl(IDC_NETWORK_LIST, this)),
       progress_(new QProgressBar(this)),
@@ -71,10 +72,10 @@ void CPageNetworks::LayOutBody()
 
 void CPageNetworks::OnSetActive()
 {
-    if (Host().IsRescanOnActivation()) {
+    if (networksHost_.IsRescanOnActivation()) {
         networks_->Clear();
         StartScan();
-        Host().SetRescanOnActivation(false);
+        networksHost_.SetRescanOnActivation(false);
     }
     CPropertyPageAdvanced::OnSetActive();
 }
@@ -82,7 +83,7 @@ void CPageNetworks::OnSetActive()
 // The adapter spaces its scans out by itself; the display runs its five seconds regardless.
 void CPageNetworks::StartScan()
 {
-    Host().CurrentAdapter().RequestPeriodicScan();
+    CurrentAdapter().RequestPeriodicScan();
     ShowStatus(StringScanning);
     scanning_ = true;
     Clock::Current().SetTimer(this, ScanTimerId, ScanTickMs, [this] { OnScanTick(); });
@@ -123,7 +124,7 @@ QString CPageNetworks::RowToSelect(const CNIC& adapter) const
 // the selection goes to the row found, or to the first.
 void CPageNetworks::RefillList()
 {
-    CNIC& adapter = Host().CurrentAdapter();
+    CNIC& adapter = CurrentAdapter();
     const QString select = RowToSelect(adapter);
     networks_->Refill(adapter, adapter.BandCapability());
     if (networks_->rowCount() == 0)
@@ -170,7 +171,7 @@ CNICProfile CPageNetworks::ProfileFor(const CNICBSSDescription& network, int mod
 // since the refill.
 int CPageNetworks::ConnectSelected()
 {
-    CNIC& adapter = Host().CurrentAdapter();
+    CNIC& adapter = CurrentAdapter();
     const int marked = list_->SelectionMark();
     if (adapter.IsZeroConfigActive() || !adapter.IsPresent() || marked < 0)
         return 0;
@@ -188,8 +189,8 @@ int CPageNetworks::ConnectSelected()
 
 void CPageNetworks::HandToSettings(CNICProfile& profile, const CNICBSSDescription& network)
 {
-    CTrelvoSheet& sheet = Host().Sheet();
+    CTrelvoSheet& sheet = networksHost_.Sheet();
     sheet.SetActivePage(sheet.Settings());
     if (!network.Privacy())
-        Host().CurrentAdapter().SetWorkingProfile(profile, true);
+        CurrentAdapter().SetWorkingProfile(profile, true);
 }

@@ -13,8 +13,23 @@ class CNIC;
 class CNICBSSDescription;
 class CNICProfile;
 class CSortListCtrl;
+class CTrelvoSheet;
 class QLabel;
 class QProgressBar;
+
+// What the Networks page asks of the main dialog besides what every page asks.
+class NetworksHost {
+public:
+    // Set when the window is shown and when its pages are put back: the page
+    // scans anew on its next activation.
+    virtual bool IsRescanOnActivation() const = 0;
+    virtual void SetRescanOnActivation(bool rescan) = 0;
+    // Where Connect finds the Settings page.
+    virtual CTrelvoSheet& Sheet() = 0;
+
+protected:
+    ~NetworksHost() = default;
+};
 
 class CPageNetworks : public CPropertyPageAdvanced {
 public:
@@ -29,7 +44,7 @@ public:
     static constexpr int StringScanning = 8;
     static constexpr int StringScanCompleted = 9;
 
-    explicit CPageNetworks(PageHost& host, QWidget* parent = nullptr);
+    CPageNetworks(PageHost& host, NetworksHost& networksHost, QWidget* parent = nullptr);
     ~CPageNetworks() override;
 
     // With the main dialog's rescan flag set: an empty list and a new scan.
@@ -62,6 +77,7 @@ private:
 
     static inline int scanTicks_ = 0;
 
+    NetworksHost& networksHost_;
     ScanListModel* networks_;
     CSortListCtrl* list_;
     QProgressBar* progress_;

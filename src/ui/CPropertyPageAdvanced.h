@@ -13,7 +13,6 @@
 class CNIC;
 class CNICList;
 class CStaticBitmap;
-class CTrelvoSheet;
 class QComboBox;
 class QGroupBox;
 class QTextBrowser;
@@ -24,12 +23,8 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
-    // The adapter the pages show and command (an absent one when none is selected).
+    // The adapter the pages show and command (the absent one when there is none).
     virtual CNIC& CurrentAdapter() = 0;
-    // Set when the window is shown or its pages are rebuilt: the Networks page scans on its next activation.
-    virtual bool IsRescanOnActivation() const = 0;
-    virtual void SetRescanOnActivation(bool rescan) = 0;
-    virtual CTrelvoSheet& Sheet() = 0;
 
 protected:
     ~PageHost() = default;
@@ -74,7 +69,7 @@ public:
     CStaticBitmap& Banner() { return *banner_; }
 
 protected:
-    PageHost& Host() { return host_; }
+    CNIC& CurrentAdapter() { return host_.CurrentAdapter(); }
 
 private:
     void LayOut(QWidget* adapterLabel);

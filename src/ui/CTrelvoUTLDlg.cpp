@@ -39,7 +39,7 @@ bool IsAdapterCode(std::uint32_t code) { return code >= NotifyStaticRead && code
 } // namespace
 
 CTrelvoUTLDlg::CTrelvoUTLDlg()
-    : sheet_(new CTrelvoSheet(*this, this)),
+    : sheet_(new CTrelvoSheet(*this, *this, this)),
       statusStrip_(new CDlgStatusBar(this)),
       icon_(resources::Icon(IDR_MAINFRAME)),
       font_(QStringLiteral("Arial"))

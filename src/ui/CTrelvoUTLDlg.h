@@ -5,6 +5,7 @@
 #pragma once
 #include "adapter/CNICList.h"
 #include "adapter/Notification.h"
+#include "ui/CPageNetworks.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CVexaTrayIcon.h"
 #include "ui/DialogUnits.h"
@@ -21,7 +22,7 @@ struct LinkSnapshot;
 class QMenu;
 class QPushButton;
 
-class CTrelvoUTLDlg : public QDialog, public NotificationSink, public PageHost {
+class CTrelvoUTLDlg : public QDialog, public NotificationSink, public PageHost, public NetworksHost {
 public:
     static constexpr int IDD = 102;
     static constexpr int IDC_HELP = 1000;
@@ -55,7 +56,7 @@ public:
     void UpdateButtons(int page) override;
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
-    CNIC& CurrentAdapter() override { return adapters_.Selected(); }
+    CNIC& CurrentAdapter() override { return Selected(); }
     bool IsRescanOnActivation() const override { return rescanOnActivation_ != 0; }
     void SetRescanOnActivation(bool rescan) override { rescanOnActivation_ = rescan ? 1 : 0; }
     CTrelvoSheet& Sheet() override { return *sheet_; }

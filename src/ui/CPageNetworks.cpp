@@ -54,7 +54,7 @@ CPageNetworks::CPageNetworks(PageHost& host, NetworksHost& networksHost, QWidget
 
 CPageNetworks::~CPageNetworks() { Clock::Current().KillTimers(this); }
 
-// The list over the "Scan Status" group, which holds the status text above the bar.
+// The list over the "Scan Status" group: the status text beside the progress bar.
 void CPageNetworks::LayOutBody()
 {
     auto* scanStatus = new QGroupBox(QStringLiteral("Scan Status"), &Body());

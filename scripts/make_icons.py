@@ -247,12 +247,12 @@ def network_infrastructure(name):
 
 def network_ad_hoc(name):
     c = Canvas(16, 16)
-    for x in (0.5, 8.5):
-        draw(c, rounded_rect(x, 3, x + 7, 9, 1), PURPLE)
-        draw(c, rounded_rect(x + 1.2, 4.2, x + 5.8, 7.8, 0.5), PURPLE_SOFT)
-        draw(c, line([(x + 0.3, 11), (x + 6.7, 11)], 1.4), PURPLE)
-    draw(c, line([(5, 14), (11, 14)], 1.2), PURPLE_MID)
-    draw(c, circle(8, 14, 1.4), LIME)
+    for x in (0.5, 9.5):
+        draw(c, rounded_rect(x, 2, x + 6, 8, 1), PURPLE)
+        draw(c, rounded_rect(x + 1.1, 3.1, x + 4.9, 6.9, 0.5), PURPLE_SOFT)
+        draw(c, line([(x + 0.6, 10), (x + 5.4, 10)], 1.3), PURPLE)
+    draw(c, line([(3.5, 12), (3.5, 14), (12.5, 14), (12.5, 12)], 1.1), PURPLE_MID)
+    draw(c, circle(8, 14, 1.5), LIME)
     c.save(name)
 
 

@@ -61,6 +61,9 @@ constexpr Entry entries[] = {
     {50, "usb\\vid_0000&pid_0040"},
     {52, "TRELVO_11g"},
     {53, "KESTREL-PLUME-J"},
+    {180, "Do you want to delete this profile?"},
+    {181, "The key or passphrase stored with this profile cannot be read.\nType it again before you save or apply the profile."},
+    {182, "The stored key or passphrase cannot be read.\nPlease type it again."},
 };
 
 static_assert(std::adjacent_find(std::begin(entries), std::end(entries),

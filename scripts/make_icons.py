@@ -232,6 +232,78 @@ def banner(name):
     draw(c, line([(64, 26.5), (218, 26.5)], 1.2), PURPLE_SOFT)
     c.save(name)
 
+# The "Validate Settings..." splash, 236 x 90: the radio sign beside the
+# words on two lines, over a deep purple field with a lime rule.
+SPLASH_LETTERS = {
+    **LETTERS,
+    "L": [[(0, 0), (0, 6), (4, 6)]],
+    "I": [[(2, 0), (2, 6)], [(1, 0), (3, 0)], [(1, 6), (3, 6)]],
+    "D": [[(0, 0), (0, 6), (2.5, 6), (4, 4.5), (4, 1.5), (2.5, 0), (0, 0)]],
+    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
+    "G": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3.5), (2.4, 3.5)]],
+    ".": [[(1.7, 5.6), (2.3, 5.6)]],
+}
+
+
+def splash_text(canvas, words, x, y, scale, width, colour):
+    for ch in words:
+        if ch != " ":
+            for stroke in SPLASH_LETTERS[ch]:
+                draw(canvas, line([(x + px * scale, y + py * scale) for px, py in stroke], width), colour)
+        x += (4 + 1.6) * scale if ch != "." else 2.6 * scale
+
+
+def validate_splash(name):
+    c = Canvas(236, 90, PURPLE_DEEP)
+    draw(c, rounded_rect(3, 3, 233, 87, 8), PURPLE)
+    draw(c, rounded_rect(12, 20, 54, 62, 8), PURPLE_MID)
+    for r in (10, 18):
+        draw(c, arc(33, 52, r, 3, 40, 140), WHITE)
+    draw(c, circle(33, 52, 3.2), LIME)
+    splash_text(c, "VALIDATE", 66, 20, 2.4, 2.4, WHITE)
+    splash_text(c, "SETTINGS...", 66, 44, 2.4, 2.4, WHITE)
+    draw(c, line([(66, 72), (220, 72)], 1.6), LIME)
+    c.save(name)
+
+
+
+# The Settings page's pictures on white (white shows the page through): the
+# padlock of the "Security" group (165, 11 x 16), an access point serving a
+# computer (164, 29 x 19) and two computers linked directly (163, 27 x 29).
+def laptop(canvas, x, y):
+    draw(canvas, rounded_rect(x, y, x + 10, y + 7, 1), PURPLE)
+    draw(canvas, rounded_rect(x + 1.2, y + 1.2, x + 8.8, y + 5.8, 0.5), PURPLE_SOFT)
+    draw(canvas, line([(x - 1, y + 8.6), (x + 11, y + 8.6)], 1.6), PURPLE)
+
+
+def page_pictures():
+    lock = Canvas(11, 16, WHITE)
+    draw(lock, arc(5.5, 6, 3.4, 1.6, 0, 180), PURPLE)
+    draw(lock, line([(2.1, 6), (2.1, 7.5)], 1.6), PURPLE)
+    draw(lock, line([(8.9, 6), (8.9, 7.5)], 1.6), PURPLE)
+    draw(lock, rounded_rect(0.5, 7.5, 10.5, 15.5, 1.5), PURPLE)
+    draw(lock, circle(5.5, 10.8, 1.2), GOLD)
+    draw(lock, line([(5.5, 11), (5.5, 13.4)], 1), GOLD)
+    lock.save("165.png")
+
+    infrastructure = Canvas(29, 19, WHITE)
+    draw(infrastructure, line([(5, 7), (5, 17)], 1.8), PURPLE)
+    draw(infrastructure, line([(1.5, 17.5), (8.5, 17.5)], 1.8), PURPLE)
+    draw(infrastructure, circle(5, 6, 1.8), PURPLE_MID)
+    for r in (3.6, 6.2):
+        draw(infrastructure, arc(5, 6, r, 1.3, 30, 150), PURPLE_MID)
+    draw(infrastructure, line([(10, 12.5), (15, 12.5)], 1.2), LIME)
+    laptop(infrastructure, 17, 8)
+    infrastructure.save("164.png")
+
+    ad_hoc_pair = Canvas(27, 29, WHITE)
+    laptop(ad_hoc_pair, 2, 2)
+    laptop(ad_hoc_pair, 15, 18)
+    draw(ad_hoc_pair, line([(8, 13), (8, 16), (19, 16)], 1.2), LIME)
+    draw(ad_hoc_pair, circle(8, 13, 1.4), PURPLE_MID)
+    draw(ad_hoc_pair, circle(19, 16, 1.4), PURPLE_MID)
+    ad_hoc_pair.save("163.png")
+
 
 # The network list's pictures, 16 x 16 on a transparent square: an access
 # point on its mast with two waves, and two computers side by side.
@@ -273,6 +345,8 @@ def main():
     padlock("168.png", GREY, False)
     access_point("169.png", GREY, 0, cross=True)
     banner("140.png")
+    validate_splash("172.png")
+    page_pictures()
     network_infrastructure("137.png")
     network_ad_hoc("138.png")
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 8;
 
-constexpr const char* kSettingsKey = "\\SOFTWARE\\TRELVO\\RX40";
 constexpr const char* kKeyPhraseValue = "SecretKeyPhrase";
 
 bool IsReadOrAbsent(LONG result) { return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND; }
@@ -26,7 +25,7 @@ std::optional<std::string> KeyPhraseSetting()
 {
     CRegistry registry;
     registry.SetRoot(HKEY_LOCAL_MACHINE);
-    if (!registry.OpenForRead(kSettingsKey))
+    if (!registry.OpenForRead(kMachineSettingsKey))
         return IsReadOrAbsent(registry.LastResult()) ? std::optional<std::string>("") : std::nullopt;
     std::string phrase = registry.ReadText(kKeyPhraseValue);
     return IsReadOrAbsent(registry.LastResult()) ? std::optional(std::move(phrase)) : std::nullopt;

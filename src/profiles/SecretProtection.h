@@ -13,6 +13,9 @@
 // Appended to the digits of a protected secret.
 inline constexpr std::string_view kProtectedSecretMarker = "BFBFFBFBF";
 
+// The machine's settings of the program, under HKEY_LOCAL_MACHINE.
+inline constexpr const char* kMachineSettingsKey = "\\SOFTWARE\\TRELVO\\RX40";
+
 // The key phrase used when the configured one is absent or empty.
 const std::string& DefaultKeyPhrase();
 

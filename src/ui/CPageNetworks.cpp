@@ -83,7 +83,7 @@ void CPageNetworks::OnSetActive()
 // The adapter spaces its scans out by itself; the display runs its five seconds regardless.
 void CPageNetworks::StartScan()
 {
-    CurrentAdapter().RequestPeriodicScan();
+    Host().SelectedAdapter().RequestPeriodicScan();
     ShowStatus(StringScanning);
     scanning_ = true;
     Clock::Current().SetTimer(this, ScanTimerId, ScanTickMs, [this] { OnScanTick(); });
@@ -124,7 +124,7 @@ QString CPageNetworks::RowToSelect(const CNIC& adapter) const
 // the selection goes to the row found, or to the first.
 void CPageNetworks::RefillList()
 {
-    CNIC& adapter = CurrentAdapter();
+    CNIC& adapter = Host().SelectedAdapter();
     const QString select = RowToSelect(adapter);
     networks_->Refill(adapter, adapter.BandCapability());
     if (networks_->rowCount() == 0)
@@ -171,7 +171,7 @@ CNICProfile CPageNetworks::ProfileFor(const CNICBSSDescription& network, int mod
 // since the refill.
 int CPageNetworks::ConnectSelected()
 {
-    CNIC& adapter = CurrentAdapter();
+    CNIC& adapter = Host().SelectedAdapter();
     const int marked = list_->SelectionMark();
     if (adapter.IsZeroConfigActive() || !adapter.IsPresent() || marked < 0)
         return 0;
@@ -183,14 +183,25 @@ int CPageNetworks::ConnectSelected()
         return 0;
     const CNICBSSDescription network = adapter.EntryAt(index);
     CNICProfile profile = ProfileFor(network, adapter.GetModelCode());
-    HandToSettings(profile, network);
+    HandToSettings(profile);
     return 1;
 }
 
-void CPageNetworks::HandToSettings(CNICProfile& profile, const CNICBSSDescription& network)
+// The Settings page names the profile as it would an edited one; an open
+// network is applied at once, a secured one waits there for its key.
+void CPageNetworks::HandToSettings(CNICProfile& profile)
 {
     CTrelvoSheet& sheet = networksHost_.Sheet();
-    sheet.SetActivePage(sheet.Settings());
-    if (!network.Privacy())
-        CurrentAdapter().SetWorkingProfile(profile, true);
+    CPageSettings& settings = sheet.Settings();
+    sheet.SetActivePage(settings);
+    settings.NameAfterEdit(false);
+    profile.ProfileName = settings.ProfileNameText().toStdString();
+    settings.LoadProfileIntoPage(&profile, true);
+    settings.NameAfterEdit(false);
+    if (profile.UsePrivacy) {
+        settings.NameUnsavedProfile();
+        return;
+    }
+    settings.ApplySettings(true);
+    settings.SelectProfileName();
 }

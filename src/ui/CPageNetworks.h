@@ -73,7 +73,7 @@ private:
     void OnScanTick();
     void ShowStatus(int stringId);
     QString RowToSelect(const CNIC& adapter) const;
-    void HandToSettings(CNICProfile& profile, const CNICBSSDescription& network);
+    void HandToSettings(CNICProfile& profile);
 
     static inline int scanTicks_ = 0;
 

@@ -23,8 +23,12 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
-    // The adapter the pages show and command (the absent one when there is none).
-    virtual CNIC& CurrentAdapter() = 0;
+    // The adapter the pages act on (an absent one when none is selected).
+    virtual CNIC& SelectedAdapter() = 0;
+    // The Apply button: enabled while the Settings page has unapplied changes.
+    virtual void EnableApply(bool enable) = 0;
+    // The status strip shows the selected adapter afresh.
+    virtual void RefreshStatus() = 0;
 
 protected:
     ~PageHost() = default;
@@ -51,6 +55,7 @@ public:
 
     const PageTemplate& Template() const { return template_; }
     int Index() const { return template_.index; }
+    PageHost& Host() const { return host_; }
 
     // The page became the active one.
     virtual void OnSetActive();
@@ -67,9 +72,6 @@ public:
     QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
-
-protected:
-    CNIC& CurrentAdapter() { return host_.CurrentAdapter(); }
 
 private:
     void LayOut(QWidget* adapterLabel);

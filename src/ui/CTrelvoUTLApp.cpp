@@ -3,6 +3,7 @@
 #include "adapter/LinkSnapshot.h"
 #include "platform/MachineRoot.h"
 #include "ui/CPageNetworks.h"
+#include "ui/CPageSettings.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -174,5 +176,40 @@ int CTrelvoUTLApp::WriteScreenshots()
             std::printf("%s\n", qPrintable(file));
         }
     }
+    written = WriteSettingsScreenshots() && written;
     return written ? 0 : 1;
+}
+
+bool CTrelvoUTLApp::WriteSettingsScreenshots()
+{
+    CTrelvoUTLDlg& dialog = *dialog_;
+    if (dialog.IsHelpVisible())
+        dialog.OnHelp();
+    CPageSettings& page = dialog.Sheet().Settings();
+    if (!dialog.Sheet().HasPage(page))
+        return true;
+    dialog.Sheet().SetActivePage(page);
+    CNICProfile wep = dialog.Adapters().Selected().GetWorkingProfile();
+    wep.ProfileName = "Harbour office";
+    wep.SSID = "Harbour WEP";
+    wep.UsePrivacy = 1;
+    wep.IsWPAEnabled = 0;
+    wep.SetPassphrase("lighthouse keeper", 104);
+    wep.SetDefaultKeyIndex(0);
+    CNICProfile psk = wep;
+    psk.ProfileName = "Harbour home";
+    psk.SSID = "Harbour WPA";
+    psk.IsWPAEnabled = 1;
+    psk.SetWpaType(CNICProfileWPA::kWpaTypePsk);
+    psk.SetPskPassphrase("lighthouse keeper");
+    bool written = true;
+    for (const auto& [profile, name] : {std::pair{&wep, "settings-wep"}, std::pair{&psk, "settings-wpa-psk"}}) {
+        page.LoadProfileIntoPage(profile, false);
+        Wait(50);
+        const QString file = QDir(options_.screenshots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        written = dialog.grab().save(file) && written;
+        std::printf("%s\n", qPrintable(file));
+    }
+    page.RefreshProfileList();
+    return written;
 }

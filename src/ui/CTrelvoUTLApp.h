@@ -40,6 +40,9 @@ public:
     static const char* Usage();
 
 private:
+    // The Settings page with a WEP and with a WPA-PSK profile loaded.
+    bool WriteSettingsScreenshots();
+
     AppOptions options_;
     InstanceMutex mutex_;
     std::unique_ptr<DemoSimulator> simulator_;

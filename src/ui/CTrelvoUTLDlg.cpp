@@ -5,7 +5,10 @@
 #include "models/Models.h"
 #include "platform/Clock.h"
 #include "platform/HostOs.h"
+#include "ui/CAdHocSetting.h"
+#include "ui/CAdvancedSetting.h"
 #include "ui/CDlgStatusBar.h"
+#include "ui/CDlgValidate.h"
 #include "ui/CPageAbout.h"
 #include "ui/CPageNetworks.h"
 #include "ui/CPageSettings.h"
@@ -46,12 +49,14 @@ CTrelvoUTLDlg::CTrelvoUTLDlg()
 {
     setWindowTitle(resources::Text(IDS_WINDOW_TITLE));
     font_.setPixelSize(14);
-    AddButton(IDC_APPLY, "&Apply", nullptr);
-    AddButton(IDC_CANCEL, "Cance&l", nullptr);
+    AddButton(IDC_APPLY, "&Apply", &CTrelvoUTLDlg::OnApply);
+    AddButton(IDC_CANCEL, "Cance&l", &CTrelvoUTLDlg::RevertSettings);
     AddButton(IDC_CLOSE, "&Close", &CTrelvoUTLDlg::OnClose);
     AddButton(IDC_SCAN, "Scan", &CTrelvoUTLDlg::OnScan);
     AddButton(IDC_CONNECT, "Connect", &CTrelvoUTLDlg::OnConnect);
     AddButton(IDC_HELP, "&Help", &CTrelvoUTLDlg::OnHelp);
+    // The pages were built before the buttons: Apply follows the Settings page from here on.
+    EnableApply(sheet_->Settings().IsModified());
     LayOut();
 }
 
@@ -205,11 +210,14 @@ void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code, const LinkSnapshot& li
         HideWindow();
     else if (code == NotifyZeroConfig && HostOs::Class() == HostOsClass::WindowsXP)
         HandOverZeroConfig();
+    else if (code == NotifyProfileStatus)
+        sheet_->Settings().RefreshProfileList();
     else if (code == NotifyStaticRead)
         OnAdapterArrived();
 }
 
-// The adapter came up: connect it with its working profile a little later.
+// The adapter came up: connect it with its working profile a little later,
+// and show that profile on the Settings page, applied from there.
 void CTrelvoUTLDlg::OnAdapterArrived()
 {
     if (HostOs::Class() == HostOsClass::WindowsXP) {
@@ -218,6 +226,7 @@ void CTrelvoUTLDlg::OnAdapterArrived()
     } else if (Selected().GetWorkingProfile().IsWPAEnabled && !connectTimerRunning_) {
         StartConnectTimer(ConnectAfterArrivalWpaMs);
     }
+    sheet_->Settings().LoadWorkingProfileAndApply();
 }
 
 void CTrelvoUTLDlg::StartConnectTimer(std::uint32_t intervalMs)
@@ -284,6 +293,7 @@ void CTrelvoUTLDlg::RebuildPages(bool managed)
                                         static_cast<CPropertyPageAdvanced*>(&sheet.About()),
                                         static_cast<CPropertyPageAdvanced*>(&sheet.Settings())})
         sheet.SetActivePage(*page);
+    sheet.Settings().RefreshProfileList();
     rescanOnActivation_ = 1;
     RefreshAdapterChoice();
     if (!connectTimerRunning_)
@@ -343,7 +353,20 @@ void CTrelvoUTLDlg::SelectAdapter(int index)
         page->SelectAdapterEntry(index);
 }
 
-void CTrelvoUTLDlg::HideWindow() { hide(); }
+// A settings dialog open on the Settings page ends as if confirmed.
+void CTrelvoUTLDlg::HideWindow()
+{
+    if (!isMinimized()) {
+        for (QDialog* open : sheet_->Settings().findChildren<QDialog*>()) {
+            if (open->isVisible() && (dynamic_cast<CAdvancedSetting*>(open) || dynamic_cast<CAdHocSetting*>(open))) {
+                open->hide();
+                open->done(QDialog::Accepted);
+            }
+        }
+        setEnabled(true);
+    }
+    hide();
+}
 
 void CTrelvoUTLDlg::ShowFromTray()
 {
@@ -381,8 +404,40 @@ void CTrelvoUTLDlg::MinimiseAndHide()
     hide();
 }
 
-// The window is only hidden: the program goes on in the notification area.
-void CTrelvoUTLDlg::OnClose() { MinimiseAndHide(); }
+void CTrelvoUTLDlg::EnableApply(bool enable)
+{
+    if (const auto apply = buttons_.find(IDC_APPLY); apply != buttons_.end())
+        apply->second->setEnabled(enable);
+}
+
+void CTrelvoUTLDlg::RefreshStatus() { RefreshStatusStrip(LinkSnapshot::Of(Selected())); }
+
+void CTrelvoUTLDlg::OnApply()
+{
+    if (sheet_->HasPage(sheet_->Settings()))
+        sheet_->Settings().ApplySettings(false);
+}
+
+void CTrelvoUTLDlg::RevertSettings()
+{
+    if (sheet_->HasPage(sheet_->Settings()))
+        sheet_->Settings().RevertSettings();
+}
+
+// Unsaved changes are saved or dropped first; a save that is refused keeps
+// the window open. The window is only hidden: the program goes on in the
+// notification area.
+void CTrelvoUTLDlg::OnClose()
+{
+    CPageSettings& settings = sheet_->Settings();
+    if (sheet_->HasPage(settings) && settings.IsModified()) {
+        CDlgValidate prompt(this);
+        if (prompt.exec() == CDlgValidate::IDC_SAVE && !settings.SaveProfileWithResult())
+            return;
+    }
+    RevertSettings();
+    MinimiseAndHide();
+}
 
 void CTrelvoUTLDlg::showEvent(QShowEvent* event)
 {
@@ -392,11 +447,16 @@ void CTrelvoUTLDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// The window's close box and Escape hide it, as Close does.
+// The window's close box and Escape drop the unapplied changes and hide it.
 void CTrelvoUTLDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    RevertSettings();
     MinimiseAndHide();
 }
 
-void CTrelvoUTLDlg::reject() { MinimiseAndHide(); }
+void CTrelvoUTLDlg::reject()
+{
+    RevertSettings();
+    MinimiseAndHide();
+}

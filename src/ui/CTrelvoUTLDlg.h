@@ -56,7 +56,9 @@ public:
     void UpdateButtons(int page) override;
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
-    CNIC& CurrentAdapter() override { return Selected(); }
+    CNIC& SelectedAdapter() override { return adapters_.Selected(); }
+    void EnableApply(bool enable) override;
+    void RefreshStatus() override;
     bool IsRescanOnActivation() const override { return rescanOnActivation_ != 0; }
     void SetRescanOnActivation(bool rescan) override { rescanOnActivation_ = rescan ? 1 : 0; }
     CTrelvoSheet& Sheet() override { return *sheet_; }
@@ -72,6 +74,9 @@ public:
     void OnTrayNotification(int mouseMessage);
     void OnClose();
     void OnHelp();
+    void OnApply();
+    // The Settings page shows the working profile again when it has unapplied changes.
+    void RevertSettings();
     // Scan and Connect: the Networks page's, while it is on the sheet.
     void OnScan();
     void OnConnect();

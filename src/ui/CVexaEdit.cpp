@@ -22,29 +22,25 @@ CVexaEdit::CVexaEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, &CVexaEdit::OnTextChanged);
 }
 
-// Typed text unmasks the field; text set by the program is only recorded.
+// Typed text is filtered in place; text set by the program is only recorded.
+// A masked field stays masked: its characters are never shown.
 void CVexaEdit::OnTextChanged(const QString& text) { ValidateText(text, hasFocus()); }
 
-void CVexaEdit::ValidateText(const QString& text, bool unmask)
+void CVexaEdit::ValidateText(const QString& text, bool typed)
 {
     if (rewriting_)
         return;
     rewriting_ = true;
-    bool unmasked = false;
-    if (unmask && IsMasked()) {
-        setEchoMode(QLineEdit::Normal);
-        unmasked = true;
-    }
     if (anyText_) {
         accepted_ = text;
     } else {
         const auto bad = std::find_if_not(text.begin(), text.end(), IsHexDigit);
         accepted_ = text.left(bad - text.begin());
-        if (bad != text.end() && hasFocus()) {
+        if (bad != text.end() && typed) {
             QApplication::beep();
             emit CharacterRefused();
         }
-        if (hasFocus() || unmasked) {
+        if (typed) {
             setText(accepted_);
             setCursorPosition(static_cast<int>(accepted_.size()));
         }

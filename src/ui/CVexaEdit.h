@@ -1,7 +1,7 @@
 // An edit field for keys and passphrases: in hexadecimal mode it refuses any
-// other character (with a beep); masked text unmasks at the first keystroke,
-// and a masked field selects all of itself when it takes the focus, so that
-// what is typed replaces it.
+// other character (with a beep); a masked field stays masked whatever is
+// typed, and selects all of itself when it takes the focus, so that what is
+// typed replaces it.
 #pragma once
 #include <QLineEdit>
 
@@ -27,7 +27,7 @@ protected:
 
 private:
     void OnTextChanged(const QString& text);
-    void ValidateText(const QString& text, bool unmask);
+    void ValidateText(const QString& text, bool typed);
     void SelectAllIfMasked();
 
     QString accepted_;

@@ -27,6 +27,7 @@ constexpr int IDB_BANNER = 140;
 constexpr int IDB_LINK_DOWN_PRIVACY = 167;
 constexpr int IDB_LINK_DOWN_OPEN = 168;
 constexpr int IDB_LINK_DOWN = 169;
+constexpr int IDB_VALIDATE_SETTINGS = 172;
 
 namespace resources {
 

@@ -22,9 +22,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        // An editable combo box over the model asks for the edit role, and for
+        // no row at all while nothing is selected.
+        if (!index.isValid() || !checkIndex(index))
             return {};
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
             return Cell(RowAt(index.row()), index.column());
         if (role == Qt::DecorationRole)
             return Decoration(RowAt(index.row()), index.column());

@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("12zz34"));
     }
 
-    void maskedFieldSelectsAllOnFocusAndUnmasksWhenTyped()
+    void maskedFieldSelectsAllOnFocusAndStaysMaskedWhenTyped()
     {
         CVexaEdit edit;
         edit.SetAnyText(true);
@@ -57,7 +57,7 @@ private slots:
         QTest::keyClicks(&edit, QStringLiteral("new"));
         QCOMPARE(edit.text(), QStringLiteral("new"));
         QCOMPARE(edit.AcceptedText(), QStringLiteral("new"));
-        QVERIFY(!edit.IsMasked());
+        QVERIFY(edit.IsMasked());
     }
 
     void meterLaysOutCellsAndCountsLitOnes()

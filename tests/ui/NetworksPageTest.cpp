@@ -21,8 +21,11 @@
 #include "ui/MacText.h"
 #include "ui/Resources.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cstdio>
@@ -95,7 +98,7 @@ struct SimulatedWindow {
     ~SimulatedWindow() { dialog.reset(); }
 
     CPageNetworks& Page() { return dialog->Sheet().Networks(); }
-    CNIC& Adapter() { return dialog->CurrentAdapter(); }
+    CNIC& Adapter() { return dialog->SelectedAdapter(); }
     int Control(const std::vector<std::string>& words)
     {
         std::vector<std::string> args{RX40SIM_PATH, "--root", root.path().string(), "ctl"};
@@ -262,14 +265,37 @@ private slots:
         QCOMPARE(applied.RTSThreshold, 2346);
     }
 
-    void doubleClickOnASecuredNetworkAppliesNothing()
+    // From a scan, WEP starts in passphrase mode with the passphrase field
+    // focused; WPA-PSK waits with an empty passphrase. Nothing is applied.
+    void doubleClickOnASecuredNetworkWaitsOnSettingsForItsKey_data()
     {
+        QTest::addColumn<QString>("network");
+        QTest::addColumn<int>("security");
+        QTest::addColumn<bool>("passphraseFocused");
+        QTest::newRow("WEP") << "Cafe" << CPageSettings::IDC_WEP << true;
+        QTest::newRow("WPA") << "Office" << CPageSettings::IDC_WPA_PSK << false;
+    }
+    void doubleClickOnASecuredNetworkWaitsOnSettingsForItsKey()
+    {
+        QFETCH(QString, network);
+        QFETCH(int, security);
+        QFETCH(bool, passphraseFocused);
         QVERIFY(w->Start(Airspace));
         w->VisitNetworksPage();
         w->LetScanDisplayEnd();
         const CNICProfile before = w->Adapter().GetWorkingProfile();
-        w->DoubleClick("Cafe");
-        QCOMPARE(w->dialog->Sheet().ActivePage(), static_cast<CPropertyPageAdvanced*>(&w->dialog->Sheet().Settings()));
+        w->DoubleClick(network);
+        CPageSettings& settings = w->dialog->Sheet().Settings();
+        QCOMPARE(w->dialog->Sheet().ActivePage(), static_cast<CPropertyPageAdvanced*>(&settings));
+        QVERIFY(settings.Item<QRadioButton>(security).isChecked());
+        QCOMPARE(settings.Item<QComboBox>(CPageSettings::IDC_SSID).currentText(), network);
+        QCOMPARE(settings.ProfileNameText(), QStringLiteral("New profile"));
+        QCOMPARE(settings.Item<QLineEdit>(CPageSettings::IDC_PASSPHRASE).text(), QString());
+        if (passphraseFocused)
+            QCOMPARE(w->dialog->focusWidget(), &settings.Item<QWidget>(CPageSettings::IDC_PASSPHRASE));
+        QCOMPARE(settings.EditProfile().SSID, network.toStdString());
+        QCOMPARE(settings.EditProfile().UsePrivacy, 1);
+
         w->clock.Advance(CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
         QVERIFY(w->Adapter().GetWorkingProfile().IsEqual(before));
         QCOMPARE(w->Adapter().disconnected, 1u);

@@ -1,0 +1,467 @@
+// The Settings page driven through its widgets in the window, with the
+// simulator playing the adapter and a WEP network on the air: a typed-in WEP
+// profile applied associates only with the right key, Save Profile stores
+// what rx40ctl then shows, each refusal shows its text and changes nothing,
+// the dialogs' Cancel leaves the edit profile alone, Apply follows the
+// unapplied changes, Close asks about them, and profiles added elsewhere are
+// listed. rx40ctl runs in-process as the other program.
+#include "ChildProcess.h"
+#include "ModelTableScope.h"
+#include "TempMachineRoot.h"
+#include "UiTest.h"
+#include "integration/ScenarioNetworks.h"
+
+#include "adapter/CNIC.h"
+#include "adapter/Notification.h"
+#include "ctl/Commands.h"
+#include "platform/VirtualClock.h"
+#include "profiles/CNICProfileManager.h"
+#include "profiles/CRegistry.h"
+#include "profiles/SecretProtection.h"
+#include "ui/CDlgPopShow.h"
+#include "ui/CDlgValidate.h"
+#include "ui/CPageSettings.h"
+#include "ui/CTrelvoSheet.h"
+#include "ui/CTrelvoUTLDlg.h"
+#include "ui/CVexaEdit.h"
+#include "ui/Resources.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using Page = CPageSettings;
+const char* const AdapterName = "{6C1E8F52-3D4B-4A2A-8F9E-7B2C3D4E5F61}";
+const std::string Scenario = integration::ScenarioJson(
+    R"({"mac": "02:52:58:34:30:0E", "guid": ")" + std::string(AdapterName) + R"("})", {integration::CafeWep});
+
+// A modal window seen while an action ran.
+struct Modal {
+    QString caption;
+    QString text;
+};
+
+// How a modal window is answered.
+using Answer = std::function<void(QWidget&)>;
+
+void PressOk(QWidget& modal) { static_cast<QMessageBox&>(modal).accept(); }
+void PressYes(QWidget& modal) { static_cast<QMessageBox&>(modal).button(QMessageBox::Yes)->click(); }
+void Reject(QWidget& modal) { static_cast<QDialog&>(modal).reject(); }
+
+// Runs the action, answering the modal windows it opens in turn (an
+// unexpected one is rejected), and gives what each showed.
+std::vector<Modal> RunAnswering(const std::function<void()>& action, std::vector<Answer> answers = {})
+{
+    std::vector<Modal> seen;
+    QWidget* last = nullptr;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last || !modal->isVisible())
+            return;
+        last = modal;
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        seen.push_back({modal->windowTitle(), box ? box->text() : QString()});
+        const std::size_t turn = seen.size() - 1;
+        (turn < answers.size() ? answers[turn] : Answer(Reject))(*modal);
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return seen;
+}
+
+// What a command printed on standard output.
+std::string StandardOutputOf(const std::function<void()>& command)
+{
+    std::cout.flush();
+    std::fflush(stdout);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(1);
+    dup2(fileno(capture), 1);
+    command();
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text.push_back(static_cast<char>(c));
+    std::fclose(capture);
+    return text;
+}
+
+int StoredProfileCount()
+{
+    CNICProfileManager store;
+    store.Initialize(ProfileStorePath("RX40", AdapterName));
+    return store.Count();
+}
+
+// The page's state as a refusal case or a test sets it through its widgets.
+struct Entry {
+    QString profileName;
+    bool adHoc = false;
+    QString ssid;
+    int security = Page::IDC_DISABLE;
+    bool manualKey = false;
+    QString secret; // the key or the passphrase
+};
+
+Entry Typed(const QString& profileName, bool adHoc, const QString& ssid, int security = CPageSettings::IDC_DISABLE,
+            bool manualKey = false, const QString& secret = {})
+{
+    return {profileName, adHoc, ssid, security, manualKey, secret};
+}
+
+} // namespace
+
+class SettingsPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempMachineRoot> root;
+    std::unique_ptr<ScopedVirtualClock> clock;
+    std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ModelTableScope> modelTable;
+    std::unique_ptr<CTrelvoUTLDlg> window;
+
+    std::string RootPath() const { return root->path().string(); }
+    CPageSettings& Settings() { return window->Sheet().Settings(); }
+    CNIC& Adapter() { return window->Adapters().Selected(); }
+    void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+
+    // The window up and shown, past its start's connect.
+    void StartWindow()
+    {
+        window = std::make_unique<CTrelvoUTLDlg>();
+        window->OnInitDialog();
+        QVERIFY(Adapter().IsPresent());
+        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    static void Retype(QLineEdit& field, const QString& text)
+    {
+        field.clear();
+        QTest::keyClicks(&field, text);
+    }
+
+    void Fill(const Entry& entry)
+    {
+        Page& page = Settings();
+        Retype(*page.Item<QComboBox>(Page::IDC_PROFILE_NAME).lineEdit(), entry.profileName);
+        page.Item<QRadioButton>(entry.adHoc ? Page::IDC_AD_HOC : Page::IDC_INFRASTRUCTURE).click();
+        Retype(*page.Item<QComboBox>(Page::IDC_SSID).lineEdit(), entry.ssid);
+        page.Item<QRadioButton>(entry.security).click();
+        if (entry.security == Page::IDC_WEP)
+            page.Item<QRadioButton>(entry.manualKey ? Page::IDC_ENTER_KEY : Page::IDC_USE_PASSPHRASE).click();
+        if (entry.security != Page::IDC_DISABLE)
+            Retype(page.Item<CVexaEdit>(entry.manualKey ? Page::IDC_KEY : Page::IDC_PASSPHRASE), entry.secret);
+    }
+
+    // The "Validate Settings..." splash played to its end.
+    void FinishSplash()
+    {
+        CDlgPopShow& splash = Settings().Splash();
+        for (int step = 0; step < 1000 && splash.IsRevealing(); ++step)
+            splash.IsHolding() ? splash.FinishHold() : splash.Tick();
+        QVERIFY(!splash.IsRevealing());
+    }
+
+    std::vector<Modal> Apply()
+    {
+        std::vector<Modal> seen = RunAnswering([this] { window->Button(CTrelvoUTLDlg::IDC_APPLY).click(); }, {PressOk});
+        FinishSplash();
+        return seen;
+    }
+
+    std::vector<Modal> SaveProfile(std::vector<Answer> answers = {PressOk})
+    {
+        return RunAnswering([this] { Settings().Item<QPushButton>(Page::IDC_SAVE_PROFILE).click(); }, answers);
+    }
+
+    bool LinkedTo(const std::string& ssid)
+    {
+        for (int tick = 0; tick < 8; ++tick) {
+            Tick();
+            if (Adapter().disconnected == 0 && Adapter().networkName == ssid)
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        root = std::make_unique<TempMachineRoot>();
+        modelTable = std::make_unique<ModelTableScope>();
+        clock = std::make_unique<ScopedVirtualClock>(100000);
+        CPageSettings::SetSkipFirstApply(true);
+        const std::filesystem::path scenario = root->path() / "scenario.json";
+        std::ofstream(scenario) << Scenario;
+        simulator = std::make_unique<ChildProcess>(
+            std::vector<std::string>{RX40SIM_PATH, "--root", RootPath(), "--scenario", scenario.string()});
+        const std::optional<std::string> ready = simulator->OutputLine();
+        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator->Errors().c_str());
+    }
+    void cleanup()
+    {
+        window.reset();
+        simulator.reset();
+        clock.reset();
+        modelTable.reset();
+        root.reset();
+    }
+
+    void typedWepProfileAppliedAssociatesOnlyWithTheRightKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("associates");
+        QTest::newRow("right key") << QStringLiteral("A1B2C3D4E5") << true;
+        QTest::newRow("wrong key") << QStringLiteral("A1B2C3D4E6") << false;
+    }
+    void typedWepProfileAppliedAssociatesOnlyWithTheRightKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, associates);
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, key));
+        const CVexaEdit& keyField = Settings().Item<CVexaEdit>(Page::IDC_KEY);
+        QCOMPARE(keyField.echoMode(), QLineEdit::Password);
+        QCOMPARE(keyField.text(), key);
+
+        QVERIFY(Apply().empty());
+        QCOMPARE(LinkedTo("Cafe"), associates);
+        QCOMPARE(Adapter().GetWorkingProfile().SSID, std::string("Cafe"));
+        QCOMPARE(StoredProfileCount(), 0); // Apply stores no profile
+    }
+
+    void savedProfileIsListedByRx40ctlWithItsValues()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        QVERIFY(SaveProfile().empty());
+
+        const std::string list = StandardOutputOf([] { RunProfileCommand({"list", "--adapter", AdapterName}); });
+        QVERIFY2(list.find("Cafe WEP") != std::string::npos, list.c_str());
+        const std::string shown = StandardOutputOf(
+            [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe WEP", "--show-secrets"}); });
+        for (const char* value : {"ProfileName=Cafe WEP\n", "SSID=Cafe\n", "NetworkMode=1\n", "UsePrivacy=1\n",
+                                  "IsWPAEnabled=0\n", "DefaultKeyID=0\n", "FragmentThreshold=2346\n"})
+            QVERIFY2(shown.find(value) != std::string::npos, (std::string(value) + " in:\n" + shown).c_str());
+        QVERIFY2(shown.find("A1B2C3D4E5") != std::string::npos, shown.c_str());
+        // Saving applies nothing.
+        QVERIFY(Adapter().GetWorkingProfile().SSID != "Cafe");
+    }
+
+    void eachRefusalShowsItsTextAndChangesNothing()
+    {
+        StartWindow();
+        const QString any = resources::Text(14);
+        const QString psk64 = QString(63, QLatin1Char('a')) + QLatin1Char('x');
+        struct Case {
+            const char* name;
+            Entry entry;
+            bool apply; // else Save Profile
+            QString text;
+        };
+        const Case cases[] = {
+            {"empty name", Typed("", false, "Cafe"), false, "Please enter at least 1 character in profilename field!"},
+            {"New profile in capitals", Typed("NEW PROFILE", false, "Cafe"), false, "Please enter a new profile name!"},
+            {"Default in lower case", Typed("default", false, "Cafe"), false, "You can not save profile name to default!"},
+            {"ad hoc without a name, saved", Typed("Cell", true, ""), false,
+             "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
+            {"ad hoc without a name, applied", Typed("Cell", true, ""), true,
+             "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
+            {"ad hoc named Any", Typed("Cell", true, any), true,
+             "Invalid SSID!\nYou can not name SSID to \"Any (First available network)\"!"},
+            {"9-digit key, applied", Typed("Cafe", false, "Cafe", Page::IDC_WEP, true, "A1B2C3D4E"), true,
+             "Invalid length.\nPlease type in 10 digit Hex number."},
+            {"9-digit key, saved", Typed("Cafe", false, "Cafe", Page::IDC_WEP, true, "A1B2C3D4E"), false,
+             "Invalid length.\nPlease type in 10 digit Hex number."},
+            {"empty WEP passphrase, applied", Typed("Cafe", false, "Cafe", Page::IDC_WEP, false, ""), true,
+             "Invalid Passphrase length !\nPlease type at least 1 character."},
+            {"empty WEP passphrase, saved", Typed("Cafe", false, "Cafe", Page::IDC_WEP, false, ""), false,
+             "Invalid Passphrase length !\nPlease type at least 1 character."},
+            {"7-character WPA-PSK passphrase", Typed("Home", false, "Home", Page::IDC_WPA_PSK, false, "1234567"), true,
+             "Invalid Passphrase! The WPA-PSK Passphrase must be between 8 and 64 characters."},
+            {"64 characters not all hexadecimal", Typed("Home", false, "Home", Page::IDC_WPA_PSK, false, psk64), true,
+             "Please input WPA-PSK key in HEX format when its length is 64!"},
+        };
+        for (const Case& refusal : cases) {
+            const CNICProfile working = Adapter().GetWorkingProfile();
+            const int configurations = StoredProfileCount();
+            Fill(refusal.entry);
+            bool saved = false;
+            const std::vector<Modal> seen =
+                refusal.apply ? Apply() : RunAnswering([&] { saved = Settings().SaveProfileWithResult(); }, {PressOk});
+            QVERIFY2(!saved, refusal.name);
+            QVERIFY2(seen.size() == 1, refusal.name);
+            QVERIFY2(seen[0].caption == QStringLiteral("TRELVO SKYVANE - Wireless Assistant RX40"), refusal.name);
+            QVERIFY2(seen[0].text == refusal.text, qPrintable(QString::fromLatin1(refusal.name) + ": " + seen[0].text));
+            QVERIFY2(StoredProfileCount() == configurations, refusal.name);
+            QVERIFY2(Adapter().GetWorkingProfile() == working, refusal.name);
+            QVERIFY2(!refusal.apply || window->Button(CTrelvoUTLDlg::IDC_APPLY).isEnabled(), refusal.name);
+        }
+    }
+
+    void savingUnderAListedNameAsksBeforeOverwriting()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe")));
+        QVERIFY(SaveProfile().empty());
+        Fill(Typed(QStringLiteral("CAFE"), false, QStringLiteral("Cafe 2")));
+        const std::vector<Modal> seen = SaveProfile({PressYes});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(seen[0].text, QStringLiteral("The profile already exists! Do you want to overwrite it?"));
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        QCOMPARE(store.Count(), 1);
+        QCOMPARE(store.GetProfile(0).ProfileName, std::string("Cafe"));
+        QCOMPARE(QString::fromStdString(store.GetProfile(0).SSID), QStringLiteral("Cafe 2"));
+    }
+
+    void wpaPskPassphrasesApplyRefusesAreSavedAsTyped()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Short"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false, QStringLiteral("1234567")));
+        QVERIFY(SaveProfile().empty());
+        QCOMPARE(StoredProfileCount(), 1);
+    }
+
+    void cancelOfADialogLeavesTheEditProfile_data()
+    {
+        QTest::addColumn<bool>("adHoc");
+        QTest::addColumn<int>("button");
+        QTest::newRow("Advanced Settings") << false << Page::IDC_ADVANCED_SETTINGS;
+        QTest::newRow("Initiate Ad-Hoc") << true << Page::IDC_INITIATE_AD_HOC;
+        QTest::newRow("Advanced Security") << false << Page::IDC_ADVANCED_SECURITY;
+    }
+    void cancelOfADialogLeavesTheEditProfile()
+    {
+        QFETCH(bool, adHoc);
+        QFETCH(int, button);
+        StartWindow();
+        Page& page = Settings();
+        Fill(Typed(QStringLiteral("Home"), adHoc, QStringLiteral("Home"), adHoc ? Page::IDC_DISABLE : Page::IDC_WPA_PSK, false,
+              QStringLiteral("correct horse")));
+        page.Item<QRadioButton>(adHoc ? Page::IDC_AD_HOC : Page::IDC_INFRASTRUCTURE).click();
+        QVERIFY(page.Item<QPushButton>(button).isEnabled());
+        const CNICProfile before = page.EditProfile();
+        const std::vector<Modal> seen = RunAnswering([&] { page.Item<QPushButton>(button).click(); }, {Reject});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QVERIFY(page.EditProfile() == before);
+    }
+
+    void applyIsEnabledByAnEditAndDisabledByApply()
+    {
+        StartWindow();
+        QPushButton& apply = window->Button(CTrelvoUTLDlg::IDC_APPLY);
+        QVERIFY(!apply.isEnabled());
+        QTest::keyClicks(Settings().Item<QComboBox>(Page::IDC_SSID).lineEdit(), QStringLiteral("Cafe"));
+        QVERIFY(apply.isEnabled());
+        Settings().Item<QRadioButton>(Page::IDC_DISABLE).click();
+        QVERIFY(Apply().empty());
+        QVERIFY(!apply.isEnabled());
+        QVERIFY(!Settings().IsModified());
+        Settings().Item<QRadioButton>(Page::IDC_WEP).click();
+        QVERIFY(apply.isEnabled());
+    }
+
+    void closeWithChangesAsksWhetherToSaveThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("changes dropped") << QStringLiteral("Cafe") << false << false << 0;
+        QTest::newRow("changes saved") << QStringLiteral("Cafe") << true << false << 1;
+        QTest::newRow("save refused") << QStringLiteral("Default") << true << true << 0;
+    }
+    void closeWithChangesAsksWhetherToSaveThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, save);
+        QFETCH(bool, staysOpen);
+        QFETCH(int, stored);
+        StartWindow();
+        Fill(Typed(name, false, QStringLiteral("Cafe")));
+        const Answer choose = [save](QWidget& modal) {
+            auto& prompt = dynamic_cast<CDlgValidate&>(modal);
+            (save ? prompt.SaveButton() : prompt.DiscardButton()).click();
+        };
+        const std::vector<Modal> seen =
+            RunAnswering([this] { window->Button(CTrelvoUTLDlg::IDC_CLOSE).click(); }, {choose, PressOk});
+        QCOMPARE(seen.size(), std::size_t{staysOpen ? 2u : 1u});
+        QCOMPARE(window->isVisible(), staysOpen);
+        QCOMPARE(Settings().IsModified(), staysOpen);
+        QCOMPARE(StoredProfileCount(), stored);
+    }
+
+    void closeWithoutChangesAsksNothing()
+    {
+        StartWindow();
+        QVERIFY(RunAnswering([this] { window->Button(CTrelvoUTLDlg::IDC_CLOSE).click(); }).empty());
+        QVERIFY(!window->isVisible());
+    }
+
+    void profilesAddedElsewhereAreListed()
+    {
+        StartWindow();
+        QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Office", "--ssid", "Cafe"}), 0);
+        Tick();
+        window->OnNotification(NotifyProfileStatus);
+        const QComboBox& profiles = Settings().Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        QCOMPARE(profiles.itemText(0), QStringLiteral("Default"));
+        QVERIFY(profiles.findText(QStringLiteral("Office")) > 0);
+    }
+
+    void defaultProfileShowsTheMachinesPskPassphrase_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none configured") << QString() << QStringLiteral("KESTREL-PLUME-J");
+        QTest::newRow("configured") << QStringLiteral("harbour lights 42") << QStringLiteral("harbour lights 42");
+    }
+    void defaultProfileShowsTheMachinesPskPassphrase()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, shown);
+        if (!configured.isEmpty()) {
+            CRegistry registry;
+            registry.SetRoot(HKEY_LOCAL_MACHINE);
+            QVERIFY(registry.Open(kMachineSettingsKey, true));
+            QVERIFY(registry.WriteText(Page::DefaultPskPassphraseValue, configured.toStdString()));
+        }
+        StartWindow();
+        Page& page = Settings();
+        QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        profiles.setCurrentIndex(0);
+        emit profiles.activated(0);
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("TRELVO_11g"));
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WPA_PSK).isChecked());
+        const CVexaEdit& passphrase = page.Item<CVexaEdit>(Page::IDC_PASSPHRASE);
+        QCOMPARE(passphrase.text(), shown);
+        QCOMPARE(passphrase.echoMode(), QLineEdit::Password);
+    }
+};
+
+RX40_UI_TEST(SettingsPageTest)
+#include "SettingsPageTest.moc"

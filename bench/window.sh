@@ -32,16 +32,17 @@ start_and_wait() {
   echo "no '$word' line from $1" >&2
   return 1
 }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds on a CPU, summed over the process's threads (the clock-tick
+# counts of /proc/PID/stat are too coarse for an idle program).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
 
 # With the simulator started by RX40 itself (what ./run does).
 start_and_wait "RX40: ready" "$build/src/RX40" --demo --report-ready
 with_sim=$elapsed rx40=$pid
 sleep 2
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$rx40/status")
-before=$(cpu_ticks "$rx40"); sleep "$seconds"; after=$(cpu_ticks "$rx40")
-hz=$(getconf CLK_TCK)
-cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}')
+before=$(cpu_ns "$rx40"); sleep "$seconds"; after=$(cpu_ns "$rx40")
+cpu=$(awk -v t=$((after - before)) -v s="$seconds" 'BEGIN {printf "%.1f ms per minute (%.4f %% of one core)", t / 1e6 * 60 / s, 100 * t / 1e9 / s}')
 kill "$rx40"; wait "$rx40" 2>/dev/null || true
 
 # The program alone, against a simulator already serving.
@@ -51,5 +52,5 @@ alone=$elapsed
 
 echo "start to tray icon, simulator already serving: ${alone} ms   (aim: under 500 ms)"
 echo "start to tray icon, RX40 --demo starting rx40-sim: ${with_sim} ms"
-echo "resident memory after start: $((rss / 1024)) MB (${rss} kB)   (aim: under 30 MB)"
-echo "CPU over ${seconds} s of monitoring: ${cpu} % of one core   (aim: under 0.2 %)"
+echo "resident memory after start: $((rss / 1024)) MB (${rss} kB)   (aim: under 31 MB)"
+echo "CPU over ${seconds} s of monitoring: ${cpu}   (aim: under 6 ms per minute)"

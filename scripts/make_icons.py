@@ -328,6 +328,15 @@ def network_ad_hoc(name):
     c.save(name)
 
 
+# The LED bar's cells, 16 x 2 (stretched to the column width): a lighter top
+# row over a darker one, dim green above the level, bright green at or below it.
+def led_cell(name, top, bottom):
+    c = Canvas(16, 2)
+    c.paint(lambda x, y: True, top, (0, 0, 16, 1))
+    c.paint(lambda x, y: True, bottom, (0, 1, 16, 2))
+    c.save(name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tray_icon("147.png", 3)
@@ -349,6 +358,8 @@ def main():
     page_pictures()
     network_infrastructure("137.png")
     network_ad_hoc("138.png")
+    led_cell("139.png", (24, 72, 24), (14, 46, 14))
+    led_cell("143.png", (120, 255, 96), (56, 200, 44))
 
 
 if __name__ == "__main__":

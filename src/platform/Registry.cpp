@@ -174,6 +174,15 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey)
     return OnKey(key, 0, [&](const OpenKey& parent) { return RegistryDatabase::Instance().DeleteKey(parent.place.id, subKey); });
 }
 
+LONG RegRenameKey(HKEY key, const char* subKey, const char* newName)
+{
+    if (!subKey || !*subKey || !newName)
+        return ERROR_INVALID_PARAMETER;
+    return OnKey(key, KEY_CREATE_SUB_KEY, [&](const OpenKey& parent) {
+        return RegistryDatabase::Instance().RenameKey(parent.place.id, subKey, newName);
+    });
+}
+
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char*, DWORD*, void*)
 {
     return OnKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const OpenKey& open) -> LONG {

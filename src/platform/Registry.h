@@ -56,6 +56,8 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, cons
                     DWORD size);
 LONG RegDeleteValueA(HKEY key, const char* name);
 LONG RegDeleteKeyA(HKEY key, const char* subKey);
+// Renames the key at subKey (below key) to newName, a single name.
+LONG RegRenameKey(HKEY key, const char* subKey, const char* newName);
 // *nameLength in: buffer size in characters including the terminator; out: name length.
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
                    char* className, DWORD* classLength, void* lastWriteTime);

@@ -66,6 +66,7 @@ const char* const StatementText[] = {
     ("SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
      "  coalesce(max(length(data)), 0) FROM vals WHERE key = ?1"),
     "PRAGMA data_version",
+    "UPDATE keys SET name = ?2, fold = ?3 WHERE id = ?1",
 };
 
 // Takes group and other permission bits off a file or folder the process owns.
@@ -120,7 +121,7 @@ std::string Cause(sqlite3* db)
 enum RegistryDatabase::StatementId : int {
     FindChildSql, InsertKeySql, KeyAliveSql, HasChildSql, DeleteKeyValuesSql, DeleteKeyRowSql,
     QueryValueSql, SetValueSql, DeleteValueSql, EnumKeySql, EnumValueSql, KeyCountsSql,
-    ValueCountsSql, DataVersionSql, StatementCount
+    ValueCountsSql, DataVersionSql, RenameKeySql, StatementCount
 };
 
 // A prepared statement, reset after each use.
@@ -637,6 +638,31 @@ LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
                 return Fail("delete key");
         }
         return ERROR_SUCCESS;
+    });
+}
+
+// The key keeps its id, values and subkeys; only its name changes.
+LONG RegistryDatabase::RenameKey(KeyId base, std::string_view path, std::string_view newName)
+{
+    if (newName.empty() || newName.find('\\') != std::string_view::npos)
+        return ERROR_INVALID_PARAMETER;
+    if (!EnsureOpen())
+        return ERROR_BADDB;
+    NoteOwnChange(true);
+    ForgetKeys();
+    return WithWriteTransaction([&]() -> LONG {
+        Place place;
+        if (const LONG found = WalkPath({base, 0}, SplitPath(path), false, place, nullptr); found != ERROR_SUCCESS)
+            return found;
+        if (place.id == base || place.id == CurrentUserRoot || place.id == LocalMachineRoot)
+            return ERROR_ACCESS_DENIED;
+        Query rename(Prepared(RenameKeySql));
+        rename->Bind(1, place.id).Bind(2, newName).Bind(3, Fold(newName));
+        switch (rename->Step() & 0xFF) {
+        case SQLITE_DONE: return ERROR_SUCCESS;
+        case SQLITE_CONSTRAINT: return ERROR_ALREADY_EXISTS;
+        default: return Fail("rename key");
+        }
     });
 }
 

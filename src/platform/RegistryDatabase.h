@@ -67,6 +67,8 @@ public:
     LONG KeyAlive(KeyId key);
     // Deletes the leaf of path below base; refuses a key that has subkeys.
     LONG DeleteKey(KeyId base, std::string_view path);
+    // Gives the key at path a new name under the same parent (ERROR_ALREADY_EXISTS when taken).
+    LONG RenameKey(KeyId base, std::string_view path, std::string_view newName);
     LONG QueryValue(KeyId key, std::string_view name, Value& value);
     LONG SetValue(KeyId key, std::string_view name, DWORD type, const BYTE* data, DWORD size);
     LONG DeleteValue(KeyId key, std::string_view name);

@@ -59,7 +59,7 @@ void CNICProfileManager::Reload()
     LoadAll();
     LoadAppliedWorkingProfile();
     unsaved_ = UnsavedNothing;
-    stored_.changedFirst = stored_.changedEnd = 0;
+    stored_ = StoredList{.count = stored_.count};
 }
 
 bool CNICProfileManager::ReloadIfChangedElsewhere()
@@ -110,6 +110,19 @@ CNICProfileManager::StoredList CNICProfileManager::StoredList::Widened(std::size
     widened.changedFirst = none ? first : std::min(changedFirst, first);
     widened.changedEnd = none ? end : std::max(changedEnd, end);
     return widened;
+}
+
+// Only a lone insertion or removal on a store laid out as saved shifts keys;
+// anything else counts as every entry from index on changed.
+unsigned CNICProfileManager::ListShifted(std::size_t index, int by)
+{
+    const bool alone = stored_.count >= 0 && stored_.shift == 0 && stored_.changedFirst == stored_.changedEnd
+        && index <= static_cast<std::size_t>(stored_.count);
+    if (!alone)
+        return ListChanged(index, profiles_.size());
+    stored_.shift = by;
+    stored_.shiftFrom = by > 0 ? index : index + 1;
+    return by > 0 ? ListChanged(index, index + 1) : UnsavedList;
 }
 
 unsigned CNICProfileManager::ListChanged(std::size_t first, std::size_t end)
@@ -224,8 +237,8 @@ bool CNICProfileManager::Save(ListWrite what)
     if (what == ListWrite::All)
         for (std::size_t i = 0; i < profiles_.size(); ++i)
             profiles_[i].Save(ProfileKey(i));
-    if (what == ListWrite::Changed)
-        WriteChangedProfiles();
+    if (what == ListWrite::Changed && !WriteChangedProfiles())
+        return false;
     if (unsaved_ & UnsavedWorking)
         WriteWorkingProfile();
     if (!group.Commit())
@@ -239,9 +252,11 @@ bool CNICProfileManager::Save(ListWrite what)
 
 // Each changed entry replaces its key whole, as a full save writes it into an
 // empty one. Entries past the stored keys are new; keys past the list are gone.
-void CNICProfileManager::WriteChangedProfiles() const
+bool CNICProfileManager::WriteChangedProfiles() const
 {
-    const std::size_t storedCount = static_cast<std::size_t>(stored_.count);
+    if (!ShiftStoredKeys())
+        return false;
+    const auto storedCount = static_cast<std::size_t>(stored_.count + stored_.shift);
     const StoredList written = storedCount < profiles_.size() ? stored_.Widened(storedCount, profiles_.size()) : stored_;
     CRegistry registry;
     registry.SetRoot(HKEY_CURRENT_USER);
@@ -251,6 +266,30 @@ void CNICProfileManager::WriteChangedProfiles() const
     }
     for (std::size_t i = profiles_.size(); i < storedCount; ++i)
         registry.DeleteKey(ProfileKey(i));
+    return true;
+}
+
+// The keys an insertion or removal moved are renamed, not rewritten, working
+// from the end that frees the next name first; a removed entry's key goes first.
+bool CNICProfileManager::ShiftStoredKeys() const
+{
+    if (stored_.shift == 0)
+        return true;
+    CRegistry registry;
+    registry.SetRoot(HKEY_CURRENT_USER);
+    if (!registry.Open(ProfilesKey(), true))
+        return false;
+    const auto count = static_cast<std::size_t>(stored_.count);
+    const std::size_t from = stored_.shiftFrom;
+    if (stored_.shift < 0 && !registry.DeleteKey(ProfileKeyName(from - 1)))
+        return false;
+    for (std::size_t k = 0; k < count - from; ++k) {
+        const std::size_t i = stored_.shift > 0 ? count - 1 - k : from + k;
+        const std::size_t to = stored_.shift > 0 ? i + 1 : i - 1;
+        if (!registry.RenameKey(ProfileKeyName(i), ProfileKeyName(to)))
+            return false;
+    }
+    return true;
 }
 
 bool CNICProfileManager::WriteSettings(std::int32_t changeCount) const
@@ -395,7 +434,7 @@ void CNICProfileManager::Delete(const CNICProfile& profile)
             return UnsavedNothing;
         profiles_.erase(profiles_.begin() + index);
         selectedIndex_ = index < Count() ? index : Count() - 1;
-        return ListChanged(static_cast<std::size_t>(index), profiles_.size());
+        return ListShifted(static_cast<std::size_t>(index), -1);
     });
 }
 
@@ -414,7 +453,7 @@ int CNICProfileManager::AddOrReplace(const CNICProfile& profile, int index)
         if (selectedIndex_ == -1) {
             profiles_.insert(profiles_.begin(), added);
             selectedIndex_ = 0;
-            return ListChanged(0, profiles_.size());
+            return ListShifted(0, 1);
         }
         profiles_[selectedIndex_] = added;
         return ListChanged(static_cast<std::size_t>(selectedIndex_), static_cast<std::size_t>(selectedIndex_) + 1);
@@ -442,7 +481,7 @@ CNICProfile& CNICProfileManager::InsertDefault(int index)
             at = Count();
         profiles_.emplace(profiles_.begin() + at);
         selectedIndex_ = at;
-        return ListChanged(static_cast<std::size_t>(at), profiles_.size());
+        return ListShifted(static_cast<std::size_t>(at), 1);
     });
     return profiles_[at];
 }

@@ -98,6 +98,10 @@ private:
         // The entries changed since: [changedFirst, changedEnd).
         std::size_t changedFirst = 0;
         std::size_t changedEnd = 0;
+        // One insertion (+1) or removal (-1) since: the stored keys from
+        // shiftFrom on now belong to the entries shift places away.
+        int shift = 0;
+        std::size_t shiftFrom = 0;
         // With the entries [first, end) changed as well.
         StoredList Widened(std::size_t first, std::size_t end) const;
     };
@@ -108,10 +112,13 @@ private:
     void Reload();
     // Records that the entries [first, end) changed; returns UnsavedList.
     unsigned ListChanged(std::size_t first, std::size_t end);
+    // Records an entry inserted (by +1) or removed (by -1) at index; returns UnsavedList.
+    unsigned ListShifted(std::size_t index, int by);
     bool SaveUnsaved();
     bool Save(ListWrite what);
     static bool IsLaidOutAsSaved(const std::vector<std::string>& subkeys, CRegistry& profilesKey);
-    void WriteChangedProfiles() const;
+    bool WriteChangedProfiles() const;
+    bool ShiftStoredKeys() const;
     void LoadAppliedWorkingProfile();
     bool IsListIndex(int index) const { return index >= 0 && index < Count(); }
     void MoveEntry(int from, int to);

@@ -114,6 +114,12 @@ bool CRegistry::DeleteKey(const std::string& path)
     return RegistryKey::DeleteTree(target.base, target.below);
 }
 
+bool CRegistry::RenameKey(const std::string& path, const std::string& newName)
+{
+    const Target target = Locate(path);
+    return RegRenameKey(target.base, target.below.c_str(), newName.c_str()) == ERROR_SUCCESS;
+}
+
 bool CRegistry::DeleteValue(const std::string& name)
 {
     return current_ && RegDeleteValueA(current_, name.c_str()) == ERROR_SUCCESS;

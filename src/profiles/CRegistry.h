@@ -24,6 +24,8 @@ public:
     bool OpenForRead(const std::string& path);
     bool KeyExists(const std::string& path);
     bool DeleteKey(const std::string& path);
+    // Gives the key at path (by the path rule) a new name under the same parent.
+    bool RenameKey(const std::string& path, const std::string& newName);
 
     bool DeleteValue(const std::string& name);
     bool ValueExists(const std::string& name);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "platform/ByteOrder.h"
@@ -46,9 +48,17 @@ std::optional<std::string> CurrentKeyPhrase()
     return phrase;
 }
 
-Blowfish CipherForKey(std::string_view key)
+// The key schedule costs over five hundred block encipherments, so the cipher
+// of the last key is kept (per thread) for the next secret under the same one.
+const Blowfish& CipherForKey(std::string_view key)
 {
-    return Blowfish(std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+    thread_local std::string lastKey;
+    thread_local std::optional<Blowfish> cipher;
+    if (!cipher || lastKey != key) {
+        cipher.emplace(std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+        lastKey = key;
+    }
+    return *cipher;
 }
 
 std::size_t RoundUpToBlocks(std::size_t byteCount)

@@ -12,6 +12,7 @@ const char* DemoScenarioText()
   "adapter": {"mac": "02:52:58:34:30:0A", "country": "US", "driverVersion": "1.2.3.4", "driverDate": "2004-06-15"},
   "dhcp": {"first": "192.168.40.100", "last": "192.168.40.199", "netmask": "255.255.255.0",
            "gateway": "192.168.40.1", "dns": ["192.168.40.1"]},
+  "traffic": {"txBytesPerSecond": 700000, "rxBytesPerSecond": 1900000, "errorsPerMinute": 90},
   "networks": [
     {"ssid": "Harbour Open", "bssid": "02:A0:00:00:00:01", "channel": 6, "signal": -48},
     {"ssid": "Library-WEP", "bssid": "02:A0:00:00:00:02", "channel": 1, "band": "b", "signal": -67,

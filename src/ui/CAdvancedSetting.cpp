@@ -56,6 +56,12 @@ QSlider* MakeSlider(int minimum)
     return slider;
 }
 
+// The selected entry's value; the former value when nothing is selected.
+std::uint8_t SelectedValue(const QComboBox& list, std::uint8_t former)
+{
+    return list.currentIndex() < 0 ? former : static_cast<std::uint8_t>(list.currentData().toInt());
+}
+
 QLabel* MakeValueLabel()
 {
     auto* label = new QLabel;
@@ -187,6 +193,7 @@ QCheckBox& CAdvancedSetting::ModeBox(int id)
 {
     const auto& specs = ModeBoxes();
     const auto found = std::ranges::find(specs, id, &ModeBoxSpec::id);
+    Q_ASSERT(found != specs.end());
     return *modeBoxes_[static_cast<std::size_t>(found - specs.begin())];
 }
 
@@ -246,6 +253,7 @@ void CAdvancedSetting::InitValues()
     SelectByData(*preambleList_, preamble_);
     ShowThresholds();
     SetModeBoxes(modeSet_);
+    TakeModeFlags();
     txPowerList_->setCurrentIndex(txPowerList_->findText(TxPowerText(txPower_)));
 }
 
@@ -289,10 +297,8 @@ void CAdvancedSetting::SetModeBoxes(std::uint32_t modeSet)
     EnableSupportedModeBoxes();
     for (std::size_t i = 0; i < modeBoxes_.size(); ++i) {
         QCheckBox* box = modeBoxes_[i];
-        if (box->isEnabled() && (modeSet == 0 || (modeSet & ModeBoxes()[i].modeCode) != 0)) {
+        if (box->isEnabled() && (modeSet == 0 || (modeSet & ModeBoxes()[i].modeCode) != 0))
             box->setChecked(true);
-            modeFlags_[i] = true;
-        }
     }
     DisableModeBoxesInAdHoc();
 }
@@ -343,7 +349,6 @@ void CAdvancedSetting::OnUseDefault()
     SetModeBoxes(0);
     fragmentSlider_->setValue(ThresholdMaximum);
     rtsSlider_->setValue(ThresholdMaximum);
-    ReadSliders();
     powerSavingList_->setCurrentIndex(adHoc_ ? PowerSavingOffIndex : PowerSavingNormalIndex);
     preambleList_->setCurrentIndex(PreambleAutoIndex);
     txPowerList_->setCurrentIndex(TxPowerFullIndex);
@@ -357,8 +362,8 @@ void CAdvancedSetting::accept()
         ShowInformation(this, resources::Text(TextChooseMode));
         return;
     }
-    powerSaving_ = static_cast<std::uint8_t>(powerSavingList_->currentData().toInt());
-    preamble_ = static_cast<std::uint8_t>(preambleList_->currentData().toInt());
+    powerSaving_ = SelectedValue(*powerSavingList_, powerSaving_);
+    preamble_ = SelectedValue(*preambleList_, preamble_);
     ReadSliders();
     TakeModeFlags();
     txPower_ = txPowerList_->currentIndex() < 0 ? TxPowerFull : TxPowerOfText(txPowerList_->currentText());

@@ -2,6 +2,7 @@
 
 #include "ui/DialogUnits.h"
 #include "ui/InformationBox.h"
+#include "ui/PasswordEcho.h"
 #include "ui/Resources.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ CDlgAdvSecurity::CDlgAdvSecurity(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Advanced Security"));
     passphraseEdit_->setMaxLength(PassphraseLimit);
-    passphraseEdit_->setEchoMode(QLineEdit::Password);
+    EchoAsterisks(*passphraseEdit_);
     passphraseEdit_->setMinimumWidth(dialogunits::ToPixelsX(150));
     encryptionList_->addItem(resources::Text(TextTkip), EncryptionTkip);
     encryptionList_->addItem(resources::Text(TextAes), EncryptionAes);

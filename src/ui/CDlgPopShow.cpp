@@ -1,5 +1,6 @@
 #include "ui/CDlgPopShow.h"
 
+#include "platform/Clock.h"
 #include "ui/CStaticBitmap.h"
 #include "ui/Resources.h"
 
@@ -14,6 +15,7 @@ CDlgPopShow::CDlgPopShow(QWidget* mainWindow)
       mainWindow_(mainWindow)
 {
     setWindowTitle(QStringLiteral("Validate Settings..."));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Width, Height);
     // The picture carries the text and covers the whole window.
     auto* picture = new CStaticBitmap(this);
@@ -22,17 +24,12 @@ CDlgPopShow::CDlgPopShow(QWidget* mainWindow)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);
-    reveal_.setInterval(RevealPeriodMs);
-    hold_.setInterval(HoldMs);
-    hold_.setSingleShot(true);
-    connect(&reveal_, &QTimer::timeout, this, &CDlgPopShow::Tick);
-    connect(&hold_, &QTimer::timeout, this, &CDlgPopShow::FinishHold);
 }
 
 // A splash destroyed in the middle of its reveal leaves the main window usable.
 CDlgPopShow::~CDlgPopShow()
 {
-    reveal_.stop();
+    Clock::Current().KillTimers(this);
     if (revealing_ && mainWindow_ != nullptr)
         mainWindow_->setEnabled(true);
 }
@@ -61,7 +58,7 @@ void CDlgPopShow::ShowSplash()
     raise();
     if (mainWindow_ != nullptr)
         mainWindow_->setEnabled(false);
-    reveal_.start();
+    Clock::Current().SetTimer(this, RevealTimerId, RevealPeriodMs, [this] { Tick(); });
 }
 
 void CDlgPopShow::ApplyAndWiden()
@@ -73,32 +70,36 @@ void CDlgPopShow::ApplyAndWiden()
 
 void CDlgPopShow::Tick()
 {
-    if (!revealing_ || IsHolding())
+    if (!revealing_ || holding_)
         return;
     if (ticks_ < steps_) {
         ApplyAndWiden();
         ++ticks_;
         return;
     }
-    reveal_.stop();
-    hold_.start();
+    Clock::Current().KillTimer(this, RevealTimerId);
+    holding_ = true;
+    Clock::Current().SetTimer(this, HoldTimerId, HoldMs, [this] { FinishHold(); }, Clock::Repeat::OneShot);
 }
 
 // After the wait: the main window is usable again, the focus goes where the
 // owner says (the main window when it names nothing), and the splash hides.
 void CDlgPopShow::FinishHold()
 {
-    if (!revealing_)
+    if (!holding_)
         return;
-    hold_.stop();
+    Clock::Current().KillTimer(this, HoldTimerId);
+    holding_ = false;
     revealing_ = false;
     if (mainWindow_ != nullptr)
         mainWindow_->setEnabled(true);
+    hide();
+    clearMask();
     QWidget* target = focusTarget_ ? focusTarget_() : nullptr;
     if (target == nullptr)
         target = mainWindow_;
-    if (target != nullptr)
+    if (target != nullptr) {
+        target->activateWindow();
         target->setFocus(Qt::OtherFocusReason);
-    hide();
-    clearMask();
+    }
 }

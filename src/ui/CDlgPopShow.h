@@ -3,18 +3,19 @@
 // stays a moment, then hides and gives the focus back.
 #pragma once
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class CDlgPopShow : public QWidget {
 public:
     static constexpr int IDD = 154;
-    static constexpr int IDC_TEXT = 1075;
-    static constexpr int RevealTimerId = 393;
-    static constexpr int RevealPeriodMs = 3;
-    static constexpr int HoldMs = 1500;
+    static constexpr std::uint32_t RevealTimerId = 393;
+    static constexpr std::uint32_t RevealPeriodMs = 3;
+    // The wait between the full picture and hiding it.
+    static constexpr std::uint32_t HoldTimerId = 394;
+    static constexpr std::uint32_t HoldMs = 1500;
     static constexpr int Width = 236;
     static constexpr int Height = 90;
     static constexpr int WidenX = 5;
@@ -36,20 +37,19 @@ public:
     QRect VisibleRect() const { return applied_; }
     int TicksDone() const { return ticks_; }
     int Steps() const { return steps_; }
-    // One reveal step, as timer 393 runs it.
+    bool IsHolding() const { return holding_; }
+    // One reveal step, as the reveal timer runs it.
     void Tick();
-    // Ends the wait after the reveal (what the hold timer does when it runs out).
+    // Ends the wait after the reveal, as the hold timer does when it runs out.
     void FinishHold();
-    bool IsHolding() const { return hold_.isActive(); }
 
 private:
     void ApplyAndWiden();
 
     QWidget* mainWindow_;
     std::function<QWidget*()> focusTarget_;
-    QTimer reveal_;
-    QTimer hold_;
     bool revealing_ = false;
+    bool holding_ = false;
     int steps_ = 0;
     int ticks_ = 0;
     QRect next_;

@@ -105,8 +105,12 @@ void CDlgStatusBar::paintEvent(QPaintEvent*)
         painter.drawPixmap(rect(), background_, QRect(0, 0, background_.width() - 1, background_.height()));
 }
 
+// A palette change makes each label lay its text out again: only on a change of state.
 void CDlgStatusBar::SetColours(bool linkUp)
 {
+    if (colouredForLinkUp_ == (linkUp ? 1 : 0))
+        return;
+    colouredForLinkUp_ = linkUp ? 1 : 0;
     for (const int id : {IDC_NETWORK, IDC_CHANNEL_LABEL, IDC_CHANNEL, IDC_RATE, IDC_SIGNAL_LABEL}) {
         const bool isValue = id == IDC_CHANNEL || id == IDC_RATE;
         QPalette palette = controls_[id]->palette();

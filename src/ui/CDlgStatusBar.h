@@ -61,4 +61,6 @@ private:
     QPixmap background_;
     std::map<int, QLabel*> controls_;
     CIconProgress* meter_;
+    // The link state the text colours were last set for (-1 before the first).
+    int colouredForLinkUp_ = -1;
 };

@@ -12,7 +12,6 @@
 namespace {
 
 const char* const Question = "You made changes to your settings.Do you want\nto save them?";
-const char* const Caption = "TRELVO Settings";
 
 } // namespace
 
@@ -21,7 +20,7 @@ CDlgValidate::CDlgValidate(QWidget* parent)
       save_(new QPushButton(QStringLiteral("&Save"))),
       discard_(new QPushButton(QStringLiteral("Cancel chan&ges")))
 {
-    setWindowTitle(QString::fromLatin1(Caption));
+    setWindowTitle(QString::fromLatin1(SettingsTitle));
     setWindowIcon(resources::Icon(IDR_MAINFRAME));
     auto* icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));

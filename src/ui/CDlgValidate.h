@@ -10,6 +10,9 @@ public:
     static constexpr int IDD = 155;
     static constexpr int IDC_SAVE = 1;
     static constexpr int IDC_DISCARD = 2;
+    // The program's settings title: this prompt's caption, and the Settings
+    // page's delete question's.
+    static constexpr const char* SettingsTitle = "TRELVO Settings";
 
     explicit CDlgValidate(QWidget* parent = nullptr);
 

@@ -83,7 +83,7 @@ void CPageNetworks::OnSetActive()
 // The adapter spaces its scans out by itself; the display runs its five seconds regardless.
 void CPageNetworks::StartScan()
 {
-    Host().SelectedAdapter().RequestPeriodicScan();
+    CurrentAdapter().RequestPeriodicScan();
     ShowStatus(StringScanning);
     scanning_ = true;
     Clock::Current().SetTimer(this, ScanTimerId, ScanTickMs, [this] { OnScanTick(); });
@@ -124,7 +124,7 @@ QString CPageNetworks::RowToSelect(const CNIC& adapter) const
 // the selection goes to the row found, or to the first.
 void CPageNetworks::RefillList()
 {
-    CNIC& adapter = Host().SelectedAdapter();
+    CNIC& adapter = CurrentAdapter();
     const QString select = RowToSelect(adapter);
     networks_->Refill(adapter, adapter.BandCapability());
     if (networks_->rowCount() == 0)
@@ -171,7 +171,7 @@ CNICProfile CPageNetworks::ProfileFor(const CNICBSSDescription& network, int mod
 // since the refill.
 int CPageNetworks::ConnectSelected()
 {
-    CNIC& adapter = Host().SelectedAdapter();
+    CNIC& adapter = CurrentAdapter();
     const int marked = list_->SelectionMark();
     if (adapter.IsZeroConfigActive() || !adapter.IsPresent() || marked < 0)
         return 0;

@@ -8,10 +8,12 @@
 #include "ui/CAdvancedSetting.h"
 #include "ui/CDlgAdvSecurity.h"
 #include "ui/CDlgPopShow.h"
+#include "ui/CDlgValidate.h"
 #include "ui/CStaticBitmap.h"
 #include "ui/CVexaEdit.h"
 #include "ui/DialogUnits.h"
 #include "ui/InformationBox.h"
+#include "ui/PasswordEcho.h"
 #include "ui/Resources.h"
 
 #include <QButtonGroup>
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -51,9 +54,6 @@ constexpr int StringDeleteProfile = 180;
 constexpr int StringSecretsUnreadable = 181;
 constexpr int StringRetypeSecrets = 182;
 
-// The caption of the delete question: the brand's settings title.
-constexpr const char* DeleteCaption = "TRELVO Settings";
-
 // Values of the default profile state.
 constexpr std::int32_t DefaultNicType = 6;
 constexpr std::int32_t ThresholdMaximum = 2346;
@@ -72,11 +72,9 @@ constexpr int KeyIndexCount = 4;
 constexpr QSize SecurityIconSize(11, 16);
 constexpr QSize InfrastructureIconSize(29, 19);
 constexpr QSize AdHocIconSize(27, 29);
-constexpr int ButtonWidth = dialogunits::ToPixelsX(70);
+constexpr QMargins GroupMargins(6, 2, 6, 4);
+constexpr int RowSpacing = 3;
 constexpr int NarrowListWidth = dialogunits::ToPixelsX(44);
-
-// The first apply without the splash after the program started applies nothing.
-bool skipApplyWithoutPopup = true;
 
 QString Text(int id) { return resources::Text(id); }
 
@@ -144,8 +142,6 @@ CPageSettings::CPageSettings(PageHost& host, QWidget* parent)
 
 CPageSettings::~CPageSettings() = default;
 
-void CPageSettings::SetSkipFirstApply(bool skip) { skipApplyWithoutPopup = skip; }
-
 template <class Control>
 Control* CPageSettings::Add(int id, Control* control)
 {
@@ -153,7 +149,7 @@ Control* CPageSettings::Add(int id, Control* control)
     return control;
 }
 
-// Created top to bottom, which is also the tab order.
+// The controls in the page's order, top to bottom.
 void CPageSettings::CreateControls()
 {
     auto* profile = Add(IDC_PROFILE_NAME, new QComboBox);
@@ -190,70 +186,87 @@ void CPageSettings::CreateControls()
     auto& passphrase = Item<CVexaEdit>(IDC_PASSPHRASE);
     passphrase.SetAnyText(true);
     passphrase.setMaxLength(PassphraseLimit);
-    passphrase.setEchoMode(QLineEdit::Password);
-    Item<CVexaEdit>(IDC_KEY).setEchoMode(QLineEdit::Password);
-    for (const auto& [ids, parent] : {std::pair{std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC}, this},
-                                      std::pair{std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK}, this},
-                                      std::pair{std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}, this}}) {
-        auto* group = new QButtonGroup(parent);
+    EchoAsterisks(passphrase);
+    EchoAsterisks(Item<CVexaEdit>(IDC_KEY));
+    // Three radio groups: network type, security, how the WEP key is entered.
+    for (const std::vector<int>& ids : {std::vector{IDC_INFRASTRUCTURE, IDC_AD_HOC},
+                                        std::vector{IDC_DISABLE, IDC_WEP, IDC_WPA_PSK},
+                                        std::vector{IDC_USE_PASSPHRASE, IDC_ENTER_KEY}}) {
+        auto* group = new QButtonGroup(this);
         for (int id : ids)
             group->addButton(&Item<QRadioButton>(id), id);
     }
 }
 
+// Two columns, as the template has them: the profile and the network on the
+// left, the security on the right.
 void CPageSettings::LayOutControls()
 {
     const auto widget = [this](int id) { return controls_.at(id); };
-    for (int id : {IDC_SAVE_PROFILE, IDC_DELETE_PROFILE, IDC_ADVANCED_SETTINGS, IDC_INITIATE_AD_HOC, IDC_ADVANCED_SECURITY})
-        widget(id)->setFixedWidth(ButtonWidth);
     for (int id : {IDC_PASSPHRASE_KEY_SIZE, IDC_KEY_SIZE, IDC_KEY_INDEX})
         widget(id)->setFixedWidth(NarrowListWidth);
     for (int id : {IDC_INFRASTRUCTURE_LABEL, IDC_AD_HOC_LABEL})
         static_cast<QLabel*>(widget(id))->setBuddy(widget(id - (IDC_INFRASTRUCTURE_LABEL - IDC_INFRASTRUCTURE)));
 
     auto* profiles = new QGroupBox(QStringLiteral("Profiles"));
-    auto* profileRow = new QHBoxLayout(profiles);
-    profileRow->addWidget(widget(IDC_PROFILE_NAME), 1);
-    profileRow->addWidget(widget(IDC_SAVE_PROFILE));
-    profileRow->addWidget(widget(IDC_DELETE_PROFILE));
+    auto* profileGrid = new QGridLayout(profiles);
+    profileGrid->addWidget(widget(IDC_PROFILE_NAME), 0, 0, 1, 3);
+    profileGrid->setColumnStretch(0, 1);
+    profileGrid->addWidget(widget(IDC_SAVE_PROFILE), 1, 1);
+    profileGrid->addWidget(widget(IDC_DELETE_PROFILE), 1, 2);
 
     auto* network = new QGroupBox(QStringLiteral("Network Name (SSID)"));
     auto* networkGrid = new QGridLayout(network);
-    networkGrid->addWidget(widget(IDC_SSID), 0, 0, 1, 7);
-    networkGrid->addWidget(widget(IDC_ADVANCED_SETTINGS), 0, 7);
-    const int row = 1;
-    int column = 0;
-    for (int id : {IDC_INFRASTRUCTURE_ICON, IDC_INFRASTRUCTURE, IDC_INFRASTRUCTURE_LABEL, IDC_AD_HOC_ICON, IDC_AD_HOC,
-                   IDC_AD_HOC_LABEL})
-        networkGrid->addWidget(widget(id), row, column++);
-    networkGrid->setColumnStretch(column, 1);
-    networkGrid->addWidget(widget(IDC_INITIATE_AD_HOC), row, 7);
+    networkGrid->addWidget(widget(IDC_SSID), 0, 0, 1, 3);
+    for (int row : {1, 2}) {
+        const int offset = row == 1 ? 0 : IDC_AD_HOC - IDC_INFRASTRUCTURE;
+        networkGrid->addWidget(widget(row == 1 ? IDC_INFRASTRUCTURE_ICON : IDC_AD_HOC_ICON), row, 0, Qt::AlignCenter);
+        networkGrid->addWidget(widget(IDC_INFRASTRUCTURE + offset), row, 1);
+        networkGrid->addWidget(widget(IDC_INFRASTRUCTURE_LABEL + offset), row, 2);
+    }
+    auto* networkButtons = new QHBoxLayout;
+    networkButtons->addStretch();
+    networkButtons->addWidget(widget(IDC_ADVANCED_SETTINGS));
+    networkButtons->addWidget(widget(IDC_INITIATE_AD_HOC));
+    networkGrid->addLayout(networkButtons, 3, 0, 1, 3);
+    networkGrid->setColumnStretch(2, 1);
 
     auto* security = new QGroupBox(QStringLiteral("Security"));
     auto* securityGrid = new QGridLayout(security);
     auto* choices = new QHBoxLayout;
     choices->addWidget(widget(IDC_SECURITY_ICON));
+    choices->addSpacing(RowSpacing);
     for (int id : {IDC_DISABLE, IDC_WEP, IDC_WPA_PSK})
         choices->addWidget(widget(id));
     choices->addStretch();
-    choices->addWidget(widget(IDC_ADVANCED_SECURITY));
-    securityGrid->addLayout(choices, 0, 0, 1, 4);
-    securityGrid->addWidget(widget(IDC_USE_PASSPHRASE), 1, 0);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE_LABEL), 1, 1);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE), 1, 2);
-    securityGrid->addWidget(widget(IDC_PASSPHRASE_KEY_SIZE), 1, 3);
-    securityGrid->addWidget(widget(IDC_ENTER_KEY), 2, 0);
-    securityGrid->addWidget(widget(IDC_KEY_INDEX), 2, 1);
-    securityGrid->addWidget(widget(IDC_KEY), 2, 2);
-    securityGrid->addWidget(widget(IDC_KEY_SIZE), 2, 3);
-    securityGrid->setColumnStretch(2, 1);
+    securityGrid->addLayout(choices, 0, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_USE_PASSPHRASE), 1, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE_LABEL), 2, 0);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE), 2, 1);
+    securityGrid->addWidget(widget(IDC_PASSPHRASE_KEY_SIZE), 2, 2);
+    securityGrid->addWidget(widget(IDC_ENTER_KEY), 3, 0, 1, 3);
+    securityGrid->addWidget(widget(IDC_KEY_INDEX), 4, 0);
+    securityGrid->addWidget(widget(IDC_KEY), 4, 1);
+    securityGrid->addWidget(widget(IDC_KEY_SIZE), 4, 2);
+    securityGrid->addWidget(widget(IDC_ADVANCED_SECURITY), 5, 1, 1, 2);
+    securityGrid->setColumnStretch(1, 1);
 
-    auto* body = new QVBoxLayout(&Body());
-    body->setContentsMargins(8, 0, 8, 4);
-    body->addWidget(profiles);
-    body->addWidget(network);
-    body->addWidget(security);
-    body->addStretch();
+    for (QGridLayout* grid : {profileGrid, networkGrid, securityGrid}) {
+        grid->setContentsMargins(GroupMargins);
+        grid->setVerticalSpacing(RowSpacing);
+    }
+    auto* left = new QVBoxLayout;
+    left->setSpacing(RowSpacing);
+    left->addWidget(profiles);
+    left->addWidget(network);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(security);
+    right->addStretch();
+    auto* body = new QHBoxLayout(&Body());
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addLayout(left, 11);
+    body->addLayout(right, 9);
 }
 
 void CPageSettings::PlaceIcons()
@@ -299,7 +312,7 @@ void CPageSettings::ConnectHandlers()
     connect(&Item<CVexaEdit>(IDC_KEY), &QLineEdit::textChanged, this, &CPageSettings::OnKeyChanged);
 }
 
-CNIC& CPageSettings::Adapter() const { return Host().SelectedAdapter(); }
+CNIC& CPageSettings::Adapter() const { return Host().CurrentAdapter(); }
 
 CNICProfileManager& CPageSettings::Manager() const { return Adapter(); }
 
@@ -541,6 +554,19 @@ void CPageSettings::LoadSsidChoiceOfWorkingProfile()
     networkName_ = list.currentText();
 }
 
+// Statuses or stored profiles changed: unapplied edits on the page stay, only
+// the list follows; otherwise the whole list and the working profile are shown.
+void CPageSettings::OnProfilesChanged()
+{
+    if (!modified_) {
+        RefreshProfileList();
+        return;
+    }
+    profiles_->Refresh(Manager());
+    SelectProfileName();
+    UpdateSaveDeleteButtons();
+}
+
 void CPageSettings::RefreshProfileList()
 {
     CNICProfileManager& manager = Manager();
@@ -576,14 +602,10 @@ void CPageSettings::LoadProfileIntoPage(const CNICProfile* given, bool fromScan)
     SetSecurityRadios(profile);
     networkName_ = NetworkText(profile.SSID);
     ShowNetworkName();
-    if (given) {
-        if (!profile.ProfileName.empty())
-            profileName_ = DisplayName(profile.ProfileName);
-        if (SameIgnoringCase(FromStd(profile.ProfileName), Text(StringDefault))
-            || (networkName_ == Text(StringDefaultNetwork) && profile.ProfileName.empty())) {
-            ApplyDefaultProfileState();
-            return;
-        }
+    const bool namedDefault = SameIgnoringCase(FromStd(profile.ProfileName), Text(StringDefault));
+    if (given && (namedDefault || (networkName_ == Text(StringDefaultNetwork) && profile.ProfileName.empty()))) {
+        ApplyDefaultProfileState();
+        return;
     }
     if (!profile.ProfileName.empty())
         profileName_ = DisplayName(profile.ProfileName);
@@ -638,7 +660,6 @@ void CPageSettings::LoadWepDetails(const CNICProfile& profile, bool fromScan)
     Item<QComboBox>(IDC_KEY_INDEX).setCurrentIndex(index);
     SelectKeySize(IDC_KEY_SIZE, static_cast<int>(keyText_.size()));
     SelectKeySize(IDC_PASSPHRASE_KEY_SIZE, static_cast<int>(keyText_.size()));
-    lastPassphraseKeySize_ = Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex();
     ShowKeyTexts();
     if (keyEntryIndex_ == 1) {
         LimitKeyField(SelectedDigits(IDC_KEY_SIZE));
@@ -864,12 +885,12 @@ void CPageSettings::LoadWorkingProfileAndApply()
 {
     const CNICProfile working = Manager().GetWorkingProfile();
     LoadProfileIntoPage(&working, false);
-    if (!skipApplyWithoutPopup) {
+    // The profile made up at start is never applied over the driver's own parameters.
+    if (!skipApplyWithoutPopup_ && Manager().HasAppliedWorkingProfile()) {
         noPopup_ = true;
         ApplySettings(false);
         noPopup_ = false;
     }
-    skipApplyWithoutPopup = false;
 }
 
 void CPageSettings::RevertSettings()
@@ -967,7 +988,7 @@ bool CPageSettings::CheckProfileName()
 bool CPageSettings::SaveProfile()
 {
     ReadControls();
-    if (!CheckProfileName() || !CheckAdHocName(false) || !CheckWepSecret() || !CheckSecretsRetyped())
+    if (!CheckProfileName() || !CheckAdHocName(false) || !CheckSecretsRetyped() || !CheckWepSecret())
         return false;
     QComboBox& list = Item<QComboBox>(IDC_PROFILE_NAME);
     const int listed = list.findText(profileName_, Qt::MatchFixedString);
@@ -999,7 +1020,7 @@ bool CPageSettings::SaveProfile()
 void CPageSettings::OnDeleteProfile()
 {
     QComboBox& list = Item<QComboBox>(IDC_PROFILE_NAME);
-    QMessageBox question(QMessageBox::Information, QString::fromLatin1(DeleteCaption), Text(StringDeleteProfile),
+    QMessageBox question(QMessageBox::Information, QString::fromLatin1(CDlgValidate::SettingsTitle), Text(StringDeleteProfile),
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         list.setFocus();
@@ -1159,8 +1180,9 @@ void CPageSettings::OnPassphraseKeySize()
     keyText_.clear();
     ShowKeyTexts();
     SetModified(true);
-    lastPassphraseKeySize_ = std::max(Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex(), 0);
-    Item<QComboBox>(IDC_KEY_SIZE).setCurrentIndex(lastPassphraseKeySize_);
+    Item<QComboBox>(IDC_KEY_SIZE).setCurrentIndex(std::max(Item<QComboBox>(IDC_PASSPHRASE_KEY_SIZE).currentIndex(), 0));
+    // The key field shows the whole key the passphrase makes.
+    LimitKeyField(SelectedDigits(IDC_KEY_SIZE));
 }
 
 void CPageSettings::OnPassphraseChanged()

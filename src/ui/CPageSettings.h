@@ -82,15 +82,20 @@ public:
     void SelectProfileName();
     // The stored profiles' names, "Default" first; shows the working profile.
     void RefreshProfileList();
+    // The profile notification: RefreshProfileList, unless there are
+    // unapplied changes, which stay (only the list follows).
+    void OnProfilesChanged();
     // The network names of the scan list; with reset, the working profile shown.
     void RefreshSsidList(bool reset);
     // Save Profile for the main window's Close: false when it was refused.
     bool SaveProfileWithResult();
     // The adapter's working profile shown again when there are unapplied changes.
     void RevertSettings();
-    // Loads the working profile and applies it without the splash, except the
-    // first time after the program started.
+    // Loads the working profile and applies it without the splash, except
+    // while the program starts.
     void LoadWorkingProfileAndApply();
+    // The program has started: adapters coming up from now on are applied.
+    void EndStartUp() { skipApplyWithoutPopup_ = false; }
     bool IsModified() const { return modified_; }
     void SetModified(bool on);
 
@@ -103,8 +108,6 @@ public:
     const CNICProfile& EditProfile() const { return editProfile_; }
     CDlgPopShow& Splash() { return *splash_; }
     ProfileListModel& Profiles() { return *profiles_; }
-    // The process-wide flag that makes the first apply without popup after start do nothing.
-    static void SetSkipFirstApply(bool skip);
 
 private:
     // The results of the Advanced Settings dialog last confirmed.
@@ -216,9 +219,11 @@ private:
     bool adHocTaken_ = false;
     bool passphraseIsWpa_ = false;
     bool quiet_ = false;
-    int lastPassphraseKeySize_ = 0;
     bool saveResult_ = false;
     bool noPopup_ = false;
+    // Applying without the splash does nothing while the program starts
+    // (the program has one Settings page).
+    bool skipApplyWithoutPopup_ = true;
     // A secret field was typed in since the last profile was loaded or saved.
     bool secretTyped_ = false;
     // The scan entry behind each network-name item after "Any" (item 0).

@@ -23,8 +23,8 @@ public:
     virtual void UpdateButtons(int page) = 0;
     virtual bool IsHelpVisible() const = 0;
     virtual void SelectAdapter(int index) = 0;
-    // The adapter the pages act on (an absent one when none is selected).
-    virtual CNIC& SelectedAdapter() = 0;
+    // The adapter the pages show and command (the absent one when there is none).
+    virtual CNIC& CurrentAdapter() = 0;
     // The Apply button: enabled while the Settings page has unapplied changes.
     virtual void EnableApply(bool enable) = 0;
     // The status strip shows the selected adapter afresh.
@@ -72,6 +72,9 @@ public:
     QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
+
+protected:
+    CNIC& CurrentAdapter() { return host_.CurrentAdapter(); }
 
 private:
     void LayOut(QWidget* adapterLabel);

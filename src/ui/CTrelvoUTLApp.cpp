@@ -1,22 +1,28 @@
 #include "ui/CTrelvoUTLApp.h"
 
 #include "adapter/LinkSnapshot.h"
+#include "models/IpInfoCache.h"
 #include "platform/MachineRoot.h"
+#include "ui/CPageAbout.h"
 #include "ui/CPageNetworks.h"
 #include "ui/CPageSettings.h"
+#include "ui/CPageStatistics.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/Resources.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -25,6 +31,9 @@ namespace {
 
 constexpr int LinkWaitMs = 10000;
 constexpr int ScanDisplayWaitMs = 8000;
+constexpr int TrafficWaitMs = 3000;
+constexpr int AddressWaitMs = 3000;
+constexpr unsigned TrafficPicturePoints = 60;
 // The demo scenario's open network, joined for the pictures.
 constexpr const char* DemoNetwork = "Harbour Open";
 
@@ -58,13 +67,40 @@ void Wait(int milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// The Networks page once its scan display is over, strongest signal first.
-void ListNetworksBySignal(CPageNetworks& page)
+// Runs the event loop until done() or the time is up.
+void WaitFor(const std::function<bool()>& done, int milliseconds)
 {
     QElapsedTimer waited;
     waited.start();
-    while (page.IsScanning() && waited.elapsed() < ScanDisplayWaitMs)
+    while (!done() && waited.elapsed() < milliseconds)
         Wait(50);
+}
+
+bool HasAddress(const CNIC& adapter)
+{
+    AdapterIpInfo record;
+    return IpInfoCache::GetAdapterIpInfo(adapter.IpAdapterName(), record) && !record.ipAddresses.empty();
+}
+
+// The Statistics page with traffic on both graphs and the About page with
+// the leased address, without waiting for the page's settling refreshes
+// tick by tick: once a sample with traffic came in, the page takes it a
+// number of times over.
+void PrepareTrafficPictures(CTrelvoUTLDlg& dialog)
+{
+    CNIC& adapter = dialog.Adapters().Selected();
+    WaitFor([&adapter] { return adapter.GetLatest().transmit > 0 && adapter.GetDeltas().transmit > 0; }, TrafficWaitMs);
+    CPageStatistics& statistics = dialog.Sheet().Statistics();
+    while (CPageStatistics::RefreshCount() < CPageStatistics::SettlingRefreshes + TrafficPicturePoints)
+        statistics.RefreshStatistics();
+    WaitFor([&adapter] { return HasAddress(adapter); }, AddressWaitMs);
+    dialog.Sheet().About().RefreshIpAddress();
+}
+
+// The Networks page once its scan display is over, strongest signal first.
+void ListNetworksBySignal(CPageNetworks& page)
+{
+    WaitFor([&page] { return !page.IsScanning(); }, ScanDisplayWaitMs);
     page.List().SortByColumn(ScanListModel::ColumnSignal, false);
 }
 
@@ -117,14 +153,8 @@ bool CTrelvoUTLApp::InitInstance()
     resources::Init();
     QuitOnStopSignals();
     mutex_.Listen();
-    if (options_.demo) {
-        simulator_ = std::make_unique<DemoSimulator>();
-        QString error;
-        if (!simulator_->Start(error)) {
-            std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
-            return false;
-        }
-    }
+    if (options_.demo)
+        StartDemoSimulator();
     dialog_ = std::make_unique<CTrelvoUTLDlg>();
     QObject::connect(&mutex_, &InstanceMutex::ShowRequested, dialog_.get(), &CTrelvoUTLDlg::OnOpen);
     dialog_->OnInitDialog();
@@ -138,6 +168,18 @@ bool CTrelvoUTLApp::InitInstance()
     return true;
 }
 
+// The demo's simulator starts beside the window, which looks for its adapter
+// as soon as it serves; a simulator that cannot start ends the program.
+void CTrelvoUTLApp::StartDemoSimulator()
+{
+    simulator_ = std::make_unique<DemoSimulator>();
+    simulator_->Start([this] { dialog_->Adapters().Rescan(); },
+                      [](const QString& error) {
+                          std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
+                          QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+                      });
+}
+
 void CTrelvoUTLApp::ExitInstance()
 {
     dialog_.reset();
@@ -149,14 +191,18 @@ void CTrelvoUTLApp::ExitInstance()
 int CTrelvoUTLApp::WriteScreenshots()
 {
     CTrelvoUTLDlg& dialog = *dialog_;
+    if (QString error; simulator_ && !simulator_->WaitUntilServing(error)) {
+        std::fprintf(stderr, "RX40: %s\n", qPrintable(error));
+        return 1;
+    }
+    dialog.Adapters().Rescan();
     CNIC& adapter = dialog.Adapters().Selected();
     CNICProfile profile = adapter.GetWorkingProfile();
     profile.SSID = DemoNetwork;
     adapter.SetWorkingProfile(profile, true);
-    QElapsedTimer waited;
-    waited.start();
-    while (!LinkSnapshot::Of(adapter).up && waited.elapsed() < LinkWaitMs)
-        Wait(100);
+    dialog.Sheet().Settings().RefreshProfileList();
+    WaitFor([&adapter] { return LinkSnapshot::Of(adapter).up; }, LinkWaitMs);
+    PrepareTrafficPictures(dialog);
     QDir().mkpath(options_.screenshots);
     dialog.show();
     bool written = true;
@@ -177,6 +223,7 @@ int CTrelvoUTLApp::WriteScreenshots()
         }
     }
     written = WriteSettingsScreenshots() && written;
+    written = WriteDialogScreenshots(adapter, dialog, options_.screenshots) && written;
     return written ? 0 : 1;
 }
 

@@ -40,6 +40,7 @@ public:
     static const char* Usage();
 
 private:
+    void StartDemoSimulator();
     // The Settings page with a WEP and with a WPA-PSK profile loaded.
     bool WriteSettingsScreenshots();
 

@@ -117,6 +117,7 @@ void CTrelvoUTLDlg::OnInitDialog()
     trayIcon_.Create(this, [this](int mouseMessage) { OnTrayNotification(mouseMessage); });
     trayIcon_.Show(true);
     UpdateTrayIcon(LinkSnapshot::Of(Selected()));
+    sheet_->Settings().EndStartUp();
 }
 
 // Menu 128: "File" with Open, About and Exit.
@@ -211,7 +212,7 @@ void CTrelvoUTLDlg::ActOnNotification(std::uint32_t code, const LinkSnapshot& li
     else if (code == NotifyZeroConfig && HostOs::Class() == HostOsClass::WindowsXP)
         HandOverZeroConfig();
     else if (code == NotifyProfileStatus)
-        sheet_->Settings().RefreshProfileList();
+        sheet_->Settings().OnProfilesChanged();
     else if (code == NotifyStaticRead)
         OnAdapterArrived();
 }

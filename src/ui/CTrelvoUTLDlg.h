@@ -56,7 +56,7 @@ public:
     void UpdateButtons(int page) override;
     bool IsHelpVisible() const override { return helpVisible_ != 0; }
     void SelectAdapter(int index) override;
-    CNIC& SelectedAdapter() override { return adapters_.Selected(); }
+    CNIC& CurrentAdapter() override { return Selected(); }
     void EnableApply(bool enable) override;
     void RefreshStatus() override;
     bool IsRescanOnActivation() const override { return rescanOnActivation_ != 0; }

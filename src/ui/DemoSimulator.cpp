@@ -11,6 +11,7 @@
 
 DemoSimulator::~DemoSimulator()
 {
+    answered_ = true; // stopping it here is no failure to report
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
@@ -32,22 +33,64 @@ bool DemoSimulator::IsServing()
 
 QString DemoSimulator::ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rx40-sim"); }
 
-bool DemoSimulator::Start(QString& error)
+void DemoSimulator::Start(std::function<void()> serving, std::function<void(const QString&)> failed)
 {
-    if (IsServing())
-        return true;
+    serving_ = std::move(serving);
+    failed_ = std::move(failed);
+    if (IsServing()) {
+        answered_ = true;
+        QTimer::singleShot(0, [serving = serving_] { serving(); });
+        return;
+    }
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { OnOutput(); });
+    QObject::connect(&process_, &QProcess::finished, [this] { Fail(); });
+    QObject::connect(&process_, &QProcess::errorOccurred, [this] { Fail(); });
+    readyTimeout_.setSingleShot(true);
+    QObject::connect(&readyTimeout_, &QTimer::timeout, [this] { Fail(); });
+    readyTimeout_.start(ReadyTimeoutMs);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(ProgramPath(), {QStringLiteral("--demo"), QStringLiteral("--root"),
                                    QString::fromStdString(MachineRoot::Path().string()), QStringLiteral("--parent-fd"),
                                    QStringLiteral("0")});
+}
+
+bool DemoSimulator::WaitUntilServing(QString& error)
+{
     QElapsedTimer waited;
     waited.start();
-    while (!process_.canReadLine() && waited.elapsed() < ReadyTimeoutMs)
+    while (!answered_ && waited.elapsed() < ReadyTimeoutMs)
         if (!process_.waitForReadyRead(static_cast<int>(ReadyTimeoutMs - waited.elapsed())))
             break;
-    const QByteArray ready = process_.readLine();
-    if (ready.contains("serving"))
+    if (IsServing())
         return true;
-    error = QStringLiteral("%1 did not start: %2").arg(ProgramPath(), process_.errorString());
+    error = FailureText();
     return false;
+}
+
+// The simulator's first line says it serves.
+void DemoSimulator::OnOutput()
+{
+    if (answered_ || !process_.canReadLine())
+        return;
+    if (!process_.readLine().contains("serving")) {
+        Fail();
+        return;
+    }
+    answered_ = true;
+    readyTimeout_.stop();
+    serving_();
+}
+
+void DemoSimulator::Fail()
+{
+    if (answered_)
+        return;
+    answered_ = true;
+    readyTimeout_.stop();
+    failed_(FailureText());
+}
+
+QString DemoSimulator::FailureText() const
+{
+    return QStringLiteral("%1 did not start: %2").arg(ProgramPath(), process_.errorString());
 }

@@ -222,6 +222,47 @@ TEST_F(RegistryTest, DeletingAKeyWithSubkeysFailsAndAMissingOneIsNotFound)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(HKEY_CURRENT_USER, "Parent"));
 }
 
+// A renamed key keeps its values, subkeys and open handles and takes its new
+// place in the sorted listing; a taken or invalid name changes nothing.
+TEST_F(RegistryTest, RenamingAKeyKeepsItsContentsAndRefusesTakenNames)
+{
+    HKEY parent = Create(HKEY_CURRENT_USER, "Renames");
+    HKEY moved = Create(parent, "B\\Inner");
+    RegCloseKey(moved);
+    moved = Create(parent, "B");
+    ASSERT_EQ(ERROR_SUCCESS, SetText(moved, "v", "kept"));
+    RegCloseKey(Create(parent, "C"));
+
+    EXPECT_EQ(ERROR_SUCCESS, RegRenameKey(parent, "B", "D"));
+    EXPECT_EQ((std::vector<std::string>{"C", "D"}), Subkeys(parent));
+    EXPECT_EQ("kept", GetText(moved, "v"));
+    HKEY reopened = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(parent, "d\\inner", 0, KEY_READ, &reopened));
+    RegCloseKey(reopened);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(parent, "B", 0, KEY_READ, &reopened));
+
+    const struct {
+        const char* from;
+        const char* to;
+        LONG result;
+    } refused[] = {
+        {"D", "c", ERROR_ALREADY_EXISTS},
+        {"D", "x\\y", ERROR_INVALID_PARAMETER},
+        {"D", "", ERROR_INVALID_PARAMETER},
+        {"Missing", "E", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(r.result, RegRenameKey(parent, r.from, r.to)) << r.from << " -> " << r.to;
+    EXPECT_EQ((std::vector<std::string>{"C", "D"}), Subkeys(parent));
+    EXPECT_EQ("kept", GetText(moved, "v"));
+
+    HKEY readOnly = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Renames", 0, KEY_READ, &readOnly));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegRenameKey(readOnly, "D", "E"));
+    for (HKEY key : {readOnly, moved, parent})
+        RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, WritingThroughAHandleOfADeletedKeyFails)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Doomed");

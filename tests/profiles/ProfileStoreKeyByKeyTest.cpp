@@ -151,7 +151,8 @@ TEST_F(ProfileStoreKeyByKeyTest, EveryChangeLeavesTheStoreAFullSaveWould)
         ExpectSameAsFullSave(c.name, c.change, c.order);
 }
 
-// A value no full save writes marks the keys a change leaves alone.
+// A value no full save writes marks the keys a change leaves alone: a key an
+// insertion or removal only moves is renamed and keeps it.
 TEST_F(ProfileStoreKeyByKeyTest, OnlyTheChangedKeysAreWritten)
 {
     const struct {
@@ -160,8 +161,10 @@ TEST_F(ProfileStoreKeyByKeyTest, OnlyTheChangedKeysAreWritten)
         const char* untouched;
     } cases[] = {
         {"replace middle", [](CNICProfileManager& m) { m.AddOrReplace(Lettered('X'), 2); }, "11011"},
-        {"delete middle", [](CNICProfileManager& m) { m.Delete(Lettered('C')); }, "1100"},
+        {"delete middle", [](CNICProfileManager& m) { m.Delete(Lettered('C')); }, "1111"},
         {"insert end", [](CNICProfileManager& m) { m.InsertDefault(-1); }, "111110"},
+        {"insert middle", [](CNICProfileManager& m) { m.InsertDefault(2); }, "110111"},
+        {"add new", [](CNICProfileManager& m) { m.AddOrReplace(Lettered('X'), -1); }, "011111"},
         {"move", [](CNICProfileManager& m) { m.Move(1, 2); }, "10011"},
     };
     for (const auto& c : cases) {

@@ -44,7 +44,7 @@ private slots:
         const std::optional<std::string> ready = program.OutputLine();
         unsetenv("RX40_ROOT");
         QVERIFY2(ready && *ready == "RX40: ready", program.Errors().c_str());
-        QVERIFY(DemoSimulator::IsServing());
+        QTRY_VERIFY_WITH_TIMEOUT(DemoSimulator::IsServing(), 10000); // it starts beside the window
         const pid_t simulator = SimulatorProcess();
         QVERIFY(simulator > 0);
 

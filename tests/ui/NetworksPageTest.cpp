@@ -98,7 +98,7 @@ struct SimulatedWindow {
     ~SimulatedWindow() { dialog.reset(); }
 
     CPageNetworks& Page() { return dialog->Sheet().Networks(); }
-    CNIC& Adapter() { return dialog->SelectedAdapter(); }
+    CNIC& Adapter() { return dialog->CurrentAdapter(); }
     int Control(const std::vector<std::string>& words)
     {
         std::vector<std::string> args{RX40SIM_PATH, "--root", root.path().string(), "ctl"};

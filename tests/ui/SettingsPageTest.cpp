@@ -7,6 +7,7 @@
 // listed. rx40ctl runs in-process as the other program.
 #include "ChildProcess.h"
 #include "ModelTableScope.h"
+#include "Mx10Profile.h"
 #include "TempMachineRoot.h"
 #include "UiTest.h"
 #include "integration/ScenarioNetworks.h"
@@ -17,7 +18,9 @@
 #include "platform/VirtualClock.h"
 #include "profiles/CNICProfileManager.h"
 #include "profiles/CRegistry.h"
+#include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
+#include "ui/CAdvancedSetting.h"
 #include "ui/CDlgPopShow.h"
 #include "ui/CDlgValidate.h"
 #include "ui/CPageSettings.h"
@@ -145,6 +148,11 @@ class SettingsPageTest : public QObject {
     CPageSettings& Settings() { return window->Sheet().Settings(); }
     CNIC& Adapter() { return window->Adapters().Selected(); }
     void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+    int Simulator(const std::string& command)
+    {
+        ChildProcess control({RX40SIM_PATH, "--root", RootPath(), "ctl", command});
+        return control.Wait();
+    }
 
     // The window up and shown, past its start's connect.
     void StartWindow()
@@ -213,7 +221,6 @@ private slots:
         root = std::make_unique<TempMachineRoot>();
         modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
-        CPageSettings::SetSkipFirstApply(true);
         const std::filesystem::path scenario = root->path() / "scenario.json";
         std::ofstream(scenario) << Scenario;
         simulator = std::make_unique<ChildProcess>(
@@ -223,6 +230,7 @@ private slots:
     }
     void cleanup()
     {
+        SetKeyPhraseSource(nullptr);
         window.reset();
         simulator.reset();
         clock.reset();
@@ -251,6 +259,21 @@ private slots:
         QCOMPARE(LinkedTo("Cafe"), associates);
         QCOMPARE(Adapter().GetWorkingProfile().SSID, std::string("Cafe"));
         QCOMPARE(StoredProfileCount(), 0); // Apply stores no profile
+    }
+
+    void applyDoesNothingWhileTheAdapterIsAbsent()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
+        QCOMPARE(Simulator("unplug"), 0);
+        Tick();
+        QVERIFY(!Adapter().IsPresent());
+        const CNICProfile working = Adapter().GetWorkingProfile();
+        QVERIFY(RunAnswering([this] { QVERIFY(!Settings().ApplySettings(false)); }).empty());
+        QVERIFY(!Settings().Splash().IsRevealing());
+        QVERIFY(Settings().IsModified());
+        QVERIFY(Adapter().GetWorkingProfile() == working);
     }
 
     void savedProfileIsListedByRx40ctlWithItsValues()
@@ -370,6 +393,64 @@ private slots:
         QVERIFY(page.EditProfile() == before);
     }
 
+    void advancedSettingsConfirmedReachTheAppliedProfile()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        const Answer quarterPowerShortFragments = [](QWidget& modal) {
+            auto& dialog = dynamic_cast<CAdvancedSetting&>(modal);
+            dialog.TxPowerList().setCurrentIndex(dialog.TxPowerList().findText(QStringLiteral("25%")));
+            dialog.FragmentSlider().setValue(1000);
+            dialog.OkButton().click();
+        };
+        const std::vector<Modal> seen = RunAnswering(
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); }, {quarterPowerShortFragments});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(int(Settings().EditProfile().TXPower), 25);
+        QVERIFY(Apply().empty());
+        const CNICProfile& working = Adapter().GetWorkingProfile();
+        QCOMPARE(int(working.TXPower), 25);
+        QCOMPARE(working.FragmentThreshold, 1000);
+        QCOMPARE(working.SSID, std::string("Cafe"));
+    }
+
+    // Hiding the window ends an open settings dialog as if confirmed.
+    void hidingTheWindowEndsAnOpenSettingsDialog()
+    {
+        StartWindow();
+        const std::vector<Modal> seen = RunAnswering(
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); },
+            {[this](QWidget&) { window->HideWindow(); }});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->isEnabled());
+        QVERIFY(Settings().IsModified());
+    }
+
+    void choosingAScannedNetworkTakesItsSettings()
+    {
+        StartWindow();
+        Page& page = Settings();
+        QComboBox& networks = page.Item<QComboBox>(Page::IDC_SSID);
+        networks.showPopup(); // dropping down reads the scan list afresh
+        networks.hidePopup();
+        const int cafe = networks.findText(QStringLiteral("Cafe"));
+        QVERIFY(cafe > 0);
+        QCOMPARE(networks.itemText(0), QStringLiteral("Any (First available network)"));
+        networks.setCurrentIndex(cafe);
+        emit networks.activated(cafe);
+
+        QVERIFY(page.IsModified());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_USE_PASSPHRASE).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_INFRASTRUCTURE).isChecked());
+        const CNICProfile& chosen = page.EditProfile();
+        QCOMPARE(chosen.SSID, std::string("Cafe"));
+        QCOMPARE(chosen.UsePrivacy, 1);
+        QCOMPARE(chosen.IsChecked, 1);
+        QCOMPARE(chosen.FragmentThreshold, 2346);
+    }
+
     void applyIsEnabledByAnEditAndDisabledByApply()
     {
         StartWindow();
@@ -422,15 +503,207 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
-    void profilesAddedElsewhereAreListed()
+    void deleteRemovesTheShownProfileOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void deleteRemovesTheShownProfileOnlyWhenConfirmed()
+    {
+        QFETCH(bool, confirm);
+        StartWindow();
+        for (const char* name : {"Cafe", "Home"}) {
+            Fill(Typed(QString::fromLatin1(name), false, QString::fromLatin1(name)));
+            QVERIFY(SaveProfile().empty());
+        }
+        Page& page = Settings();
+        QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        const int cafe = profiles.findText(QStringLiteral("Cafe"));
+        profiles.setCurrentIndex(cafe);
+        emit profiles.activated(cafe);
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QPushButton& remove = page.Item<QPushButton>(Page::IDC_DELETE_PROFILE);
+        QVERIFY(remove.isEnabled());
+
+        const std::vector<Modal> seen = RunAnswering([&] { remove.click(); }, {confirm ? PressYes : Reject});
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(seen[0].text, QStringLiteral("Do you want to delete this profile?"));
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        QCOMPARE(store.Count(), confirm ? 1 : 2);
+        QCOMPARE(store.FindByName("Cafe") < 0, confirm);
+        QCOMPARE(profiles.findText(QStringLiteral("Cafe")) < 0, confirm);
+    }
+
+    // A profile saved under another key phrase: its secrets cannot be read here.
+    void aProfileWithUnreadableSecretsIsNotSavedWithoutThem()
+    {
+        SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
+        {
+            CNICProfileManager other;
+            other.Initialize(ProfileStorePath("RX40", AdapterName));
+            CNICProfile locked = Mx10Profile("Locked", "Cafe");
+            locked.UsePrivacy = 1;
+            QVERIFY(locked.SetKeyText(0, kKeyTypeHex, "A1B2C3D4E5"));
+            QVERIFY(locked.SetDefaultKeyIndex(0));
+            other.AddOrReplace(locked, -1);
+        }
+        SetKeyPhraseSource([] { return std::optional<std::string>("this machine's phrase"); });
+        StartWindow();
+        Page& page = Settings();
+        QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        const int locked = profiles.findText(QStringLiteral("Locked"));
+        QVERIFY(locked > 0);
+        const std::vector<Modal> warned = RunAnswering(
+            [&] {
+                profiles.setCurrentIndex(locked);
+                emit profiles.activated(locked);
+            },
+            {PressOk});
+        QCOMPARE(warned.size(), std::size_t{1});
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QString());
+
+        const std::vector<Modal> refused = SaveProfile();
+        QCOMPARE(refused.size(), std::size_t{1});
+        QCOMPARE(refused[0].text, QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
+        SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
+        CNICProfileManager store;
+        store.Initialize(ProfileStorePath("RX40", AdapterName));
+        std::int32_t keyType = 0;
+        std::string key;
+        QVERIFY(store.GetProfile(store.FindByName("Locked")).GetKeyText(0, keyType, key));
+        QCOMPARE(QString::fromStdString(key), QStringLiteral("A1B2C3D4E5"));
+    }
+
+    void anAdapterComingBackShowsItsWorkingProfileAndAppliesItWithoutTheSplash()
     {
         StartWindow();
+        QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Cafe", "--ssid", "Cafe", "--wep-key",
+                                    "A1B2C3D4E5"}),
+                 0);
+        StandardOutputOf([] { QCOMPARE(RunConnectCommand({"--adapter", AdapterName, "Cafe"}), 0); });
+        Tick();
+        QCOMPARE(Simulator("unplug"), 0);
+        Tick();
+        QVERIFY(!Adapter().IsPresent());
+        QCOMPARE(Simulator("plug"), 0);
+        Tick();
+        QVERIFY(Adapter().IsPresent());
+
+        Page& page = Settings();
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(!page.Splash().IsRevealing());
+        QVERIFY(!page.IsModified());
+        QVERIFY(LinkedTo("Cafe"));
+    }
+
+    void typingAWepPassphraseShowsTheKeyAtTheChosenIndex_data()
+    {
+        QTest::addColumn<int>("keySize");
+        QTest::addColumn<int>("keyIndex");
+        QTest::newRow("64bit, key 1") << 0 << 0;
+        QTest::newRow("128bit, key 1") << 1 << 0;
+        QTest::newRow("128bit, key 3") << 1 << 2;
+    }
+    void typingAWepPassphraseShowsTheKeyAtTheChosenIndex()
+    {
+        QFETCH(int, keySize);
+        QFETCH(int, keyIndex);
+        StartWindow();
+        Page& page = Settings();
+        page.Item<QRadioButton>(Page::IDC_WEP).click();
+        QComboBox& sizes = page.Item<QComboBox>(Page::IDC_PASSPHRASE_KEY_SIZE);
+        sizes.setCurrentIndex(keySize);
+        emit sizes.activated(keySize);
+        QComboBox& indexes = page.Item<QComboBox>(Page::IDC_KEY_INDEX);
+        if (keyIndex != 0) {
+            indexes.setCurrentIndex(keyIndex);
+            emit indexes.activated(keyIndex);
+        }
+        QTest::keyClicks(&page.Item<CVexaEdit>(Page::IDC_PASSPHRASE), QStringLiteral("lighthouse"));
+
+        CNICProfilePrivacy expected;
+        QVERIFY(expected.SetPassphrase("lighthouse", keySize == 0 ? 40 : 104));
+        std::int32_t keyType = 0;
+        std::string key;
+        QVERIFY(expected.GetKeyText(keyIndex, keyType, key));
+        const CVexaEdit& keyField = page.Item<CVexaEdit>(Page::IDC_KEY);
+        QCOMPARE(keyField.text(), QString::fromStdString(key));
+        QCOMPARE(keyField.text().size(), keySize == 0 ? 10 : 26);
+        QCOMPARE(keyField.echoMode(), QLineEdit::Password);
+        QVERIFY(window->Button(CTrelvoUTLDlg::IDC_APPLY).isEnabled());
+    }
+
+    void mnemonicsReachTheSecurityControls()
+    {
+        StartWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Page& page = Settings();
+        const std::pair<Qt::Key, int> keys[] = {{Qt::Key_W, Page::IDC_WEP},
+                                                {Qt::Key_M, Page::IDC_ENTER_KEY},
+                                                {Qt::Key_P, Page::IDC_USE_PASSPHRASE},
+                                                {Qt::Key_K, Page::IDC_WPA_PSK},
+                                                {Qt::Key_B, Page::IDC_DISABLE}};
+        for (const auto& [key, id] : keys) {
+            QTest::keyClick(window.get(), key, Qt::AltModifier);
+            // A mnemonic clicks the way a pressed button does, a moment later.
+            QTRY_VERIFY2(page.Item<QRadioButton>(id).isChecked(), qPrintable(QString::number(id)));
+        }
+    }
+
+    void tabOrderRunsDownThePage()
+    {
+        StartWindow();
+        Page& page = Settings();
+        const std::vector<int> order{Page::IDC_PROFILE_NAME, Page::IDC_SAVE_PROFILE, Page::IDC_DELETE_PROFILE,
+                                     Page::IDC_SSID, Page::IDC_INFRASTRUCTURE, Page::IDC_AD_HOC,
+                                     Page::IDC_ADVANCED_SETTINGS, Page::IDC_INITIATE_AD_HOC, Page::IDC_DISABLE,
+                                     Page::IDC_WEP, Page::IDC_WPA_PSK, Page::IDC_USE_PASSPHRASE, Page::IDC_PASSPHRASE,
+                                     Page::IDC_PASSPHRASE_KEY_SIZE, Page::IDC_ENTER_KEY, Page::IDC_KEY_INDEX,
+                                     Page::IDC_KEY, Page::IDC_KEY_SIZE};
+        std::vector<int> chain;
+        QWidget* first = &page.Item<QWidget>(order.front());
+        QWidget* widget = first;
+        do {
+            for (int id : order)
+                if (widget == &page.Item<QWidget>(id) && std::find(chain.begin(), chain.end(), id) == chain.end())
+                    chain.push_back(id);
+            widget = widget->nextInFocusChain();
+        } while (widget != first && chain.size() < order.size());
+        QCOMPARE(chain, order);
+    }
+
+    // While the page has unapplied changes they stay; only the list follows.
+    void profilesAddedElsewhereAreListed_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("no changes") << false;
+        QTest::newRow("unapplied changes") << true;
+    }
+    void profilesAddedElsewhereAreListed()
+    {
+        QFETCH(bool, editing);
+        StartWindow();
+        if (editing)
+            Fill(Typed(QStringLiteral("Mine"), false, QStringLiteral("Somewhere"), Page::IDC_WEP, true,
+                       QStringLiteral("0123456789")));
         QCOMPARE(RunProfileCommand({"add", "--adapter", AdapterName, "--name", "Office", "--ssid", "Cafe"}), 0);
         Tick();
         window->OnNotification(NotifyProfileStatus);
-        const QComboBox& profiles = Settings().Item<QComboBox>(Page::IDC_PROFILE_NAME);
+        Page& page = Settings();
+        const QComboBox& profiles = page.Item<QComboBox>(Page::IDC_PROFILE_NAME);
         QCOMPARE(profiles.itemText(0), QStringLiteral("Default"));
         QVERIFY(profiles.findText(QStringLiteral("Office")) > 0);
+        QCOMPARE(page.IsModified(), editing);
+        if (editing) {
+            QCOMPARE(profiles.currentText(), QStringLiteral("Mine"));
+            QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Somewhere"));
+            QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QStringLiteral("0123456789"));
+        }
     }
 
     void defaultProfileShowsTheMachinesPskPassphrase_data()

@@ -1,7 +1,13 @@
 #include "platform/HostIpTable.h"
 
+#include "platform/RegistryDatabase.h"
 #include "platform/RegistryKey.h"
+#include "platform/RegistryReadScope.h"
 #include "platform/RegistryTransaction.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace hostip {
 
@@ -53,12 +59,22 @@ bool RemoveAdapter(const std::string& name)
     return !name.empty() && RegistryKey::DeleteTree(HKEY_LOCAL_MACHINE, EntryKey(name));
 }
 
+// The table changes only with the registry, and a monitor asks for it every
+// few seconds: the entries read last serve while the registry's version
+// (every process's commits, this one's own writes, the machine root) stays.
 std::vector<AdapterEntry> ReadAdapters()
 {
+    static std::optional<std::pair<RegistryDatabase::Version, std::vector<AdapterEntry>>> last;
+    const std::lock_guard lock(RegistryDatabase::Mutex()); // also guards last
+    const RegistryReadScope oneState;
+    const RegistryDatabase::Version version = RegistryDatabase::Instance().CurrentVersion();
+    if (last && last->first == version)
+        return last->second;
     std::vector<AdapterEntry> entries;
     for (const std::string& name : RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, AdaptersKey).Subkeys())
         if (const RegistryKey key = RegistryKey::OpenForRead(HKEY_LOCAL_MACHINE, EntryKey(name)); key.IsOpen())
             entries.push_back(ReadEntry(key, name));
+    last.emplace(version, entries);
     return entries;
 }
 

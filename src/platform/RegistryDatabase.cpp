@@ -609,7 +609,9 @@ LONG RegistryDatabase::OpenPath(Place base, std::string_view path, bool create, 
     return WithWriteTransaction([&] { return WalkPath(base, names, true, key, created); });
 }
 
-LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
+// Runs a change of the key at path below base itself (never base or a root)
+// in one write transaction; the key ids and listings known are forgotten.
+LONG RegistryDatabase::ChangeKey(KeyId base, std::string_view path, const std::function<LONG(KeyId)>& change)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
@@ -619,9 +621,15 @@ LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
         Place place;
         if (const LONG found = WalkPath({base, 0}, SplitPath(path), false, place, nullptr); found != ERROR_SUCCESS)
             return found;
-        const KeyId key = place.id;
-        if (key == base || key == CurrentUserRoot || key == LocalMachineRoot)
+        if (place.id == base || place.id == CurrentUserRoot || place.id == LocalMachineRoot)
             return ERROR_ACCESS_DENIED;
+        return change(place.id);
+    });
+}
+
+LONG RegistryDatabase::DeleteKey(KeyId base, std::string_view path)
+{
+    return ChangeKey(base, path, [&](KeyId key) -> LONG {
         {
             Query children(Prepared(HasChildSql));
             children->Bind(1, key);
@@ -646,18 +654,9 @@ LONG RegistryDatabase::RenameKey(KeyId base, std::string_view path, std::string_
 {
     if (newName.empty() || newName.find('\\') != std::string_view::npos)
         return ERROR_INVALID_PARAMETER;
-    if (!EnsureOpen())
-        return ERROR_BADDB;
-    NoteOwnChange(true);
-    ForgetKeys();
-    return WithWriteTransaction([&]() -> LONG {
-        Place place;
-        if (const LONG found = WalkPath({base, 0}, SplitPath(path), false, place, nullptr); found != ERROR_SUCCESS)
-            return found;
-        if (place.id == base || place.id == CurrentUserRoot || place.id == LocalMachineRoot)
-            return ERROR_ACCESS_DENIED;
+    return ChangeKey(base, path, [&](KeyId key) -> LONG {
         Query rename(Prepared(RenameKeySql));
-        rename->Bind(1, place.id).Bind(2, newName).Bind(3, Fold(newName));
+        rename->Bind(1, key).Bind(2, newName).Bind(3, Fold(newName));
         switch (rename->Step() & 0xFF) {
         case SQLITE_DONE: return ERROR_SUCCESS;
         case SQLITE_CONSTRAINT: return ERROR_ALREADY_EXISTS;

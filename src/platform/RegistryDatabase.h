@@ -134,6 +134,7 @@ private:
     LONG WalkPath(Place base, const std::vector<std::string_view>& names, bool create, Place& key,
                   bool* created);
     LONG Execute(const char* sql, const char* what);
+    LONG ChangeKey(KeyId base, std::string_view path, const std::function<LONG(KeyId)>& change);
     bool InGroup() const;
     // BEGIN IMMEDIATE; once it gets the lock, calls wait for locks again.
     LONG BeginWrite();

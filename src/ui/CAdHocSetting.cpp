@@ -3,10 +3,10 @@
 #include "adapter/CNIC.h"
 #include "models/RegulatoryTables.h"
 #include "ui/DialogUnits.h"
+#include "ui/DialogButtons.h"
 #include "ui/Resources.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,15 +39,9 @@ CAdHocSetting::CAdHocSetting(const CNIC& adapter, QWidget* parent)
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Band:"), bandList_);
     fields->addRow(QStringLiteral("&Channel:"), channelList_);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-    ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(*this, ok_, cancel_));
     setTabOrder(bandList_, channelList_);
     setTabOrder(channelList_, ok_);
     setTabOrder(ok_, cancel_);

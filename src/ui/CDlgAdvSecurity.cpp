@@ -3,10 +3,10 @@
 #include "ui/DialogUnits.h"
 #include "ui/InformationBox.h"
 #include "ui/PasswordEcho.h"
+#include "ui/DialogButtons.h"
 #include "ui/Resources.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,15 +39,9 @@ CDlgAdvSecurity::CDlgAdvSecurity(QWidget* parent)
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("WPA-PSK &Passphrase:"), passphraseEdit_);
     fields->addRow(QStringLiteral("&Encryption:"), encryptionList_);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-    ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(*this, ok_, cancel_));
     setTabOrder(passphraseEdit_, encryptionList_);
     setTabOrder(encryptionList_, ok_);
     setTabOrder(ok_, cancel_);

@@ -1020,8 +1020,8 @@ bool CPageSettings::SaveProfile()
 void CPageSettings::OnDeleteProfile()
 {
     QComboBox& list = Item<QComboBox>(IDC_PROFILE_NAME);
-    QMessageBox question(QMessageBox::Information, QString::fromLatin1(CDlgValidate::SettingsTitle), Text(StringDeleteProfile),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(QMessageBox::Information, QString::fromLatin1(CDlgValidate::SettingsTitle),
+                         Text(StringDeleteProfile), QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         list.setFocus();
         return;

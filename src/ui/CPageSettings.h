@@ -73,7 +73,8 @@ public:
     bool ApplySettings(bool useEditProfile);
     // Shows a profile (or, without one, the profile list's selection).
     void LoadProfileIntoPage(const CNICProfile* profile, bool fromScan);
-    // The name and the Save/Delete buttons after an edit.
+    // The name and the Save/Delete buttons after an edit; with the flag,
+    // Delete is also disabled for the working profile's name.
     void NameAfterEdit(bool flag);
     QString ProfileNameText() const { return profileName_; }
     // "New profile" when Save is enabled or the name is empty.

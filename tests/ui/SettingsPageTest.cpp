@@ -20,6 +20,7 @@
 #include "profiles/CRegistry.h"
 #include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
+#include "ui/CAdHocSetting.h"
 #include "ui/CAdvancedSetting.h"
 #include "ui/CDlgPopShow.h"
 #include "ui/CDlgValidate.h"
@@ -276,20 +277,40 @@ private slots:
         QVERIFY(Adapter().GetWorkingProfile() == working);
     }
 
+    void savedProfileIsListedByRx40ctlWithItsValues_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<bool>("manualKey");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("WEP key") << Page::IDC_WEP << true << QStringLiteral("A1B2C3D4E5")
+                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=0", "DefaultKeyID=0", "A1B2C3D4E5"};
+        QTest::newRow("WEP passphrase") << Page::IDC_WEP << false << QStringLiteral("lighthouse")
+                                        << QStringList{"UsePrivacy=1", "PassPhrass=lighthouse",
+                                                       "PassPhrassKeyBitSize=40"};
+        QTest::newRow("WPA-PSK") << Page::IDC_WPA_PSK << false << QStringLiteral("correct horse")
+                                 << QStringList{"UsePrivacy=1", "IsWPAEnabled=1", "WPAType=7",
+                                                "WPAAuthenticationMode=4", "WPAEncryptionStatus=4",
+                                                "WPAPSKPassphrase=correct horse"};
+    }
     void savedProfileIsListedByRx40ctlWithItsValues()
     {
+        QFETCH(int, security);
+        QFETCH(bool, manualKey);
+        QFETCH(QString, secret);
+        QFETCH(QStringList, values);
         StartWindow();
-        Fill(Typed(QStringLiteral("Cafe WEP"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        Fill(Typed(QStringLiteral("Cafe profile"), false, QStringLiteral("Cafe"), security, manualKey, secret));
         QVERIFY(SaveProfile().empty());
 
         const std::string list = StandardOutputOf([] { RunProfileCommand({"list", "--adapter", AdapterName}); });
-        QVERIFY2(list.find("Cafe WEP") != std::string::npos, list.c_str());
+        QVERIFY2(list.find("Cafe profile") != std::string::npos, list.c_str());
         const std::string shown = StandardOutputOf(
-            [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe WEP", "--show-secrets"}); });
-        for (const char* value : {"ProfileName=Cafe WEP\n", "SSID=Cafe\n", "NetworkMode=1\n", "UsePrivacy=1\n",
-                                  "IsWPAEnabled=0\n", "DefaultKeyID=0\n", "FragmentThreshold=2346\n"})
-            QVERIFY2(shown.find(value) != std::string::npos, (std::string(value) + " in:\n" + shown).c_str());
-        QVERIFY2(shown.find("A1B2C3D4E5") != std::string::npos, shown.c_str());
+            [] { RunProfileCommand({"show", "--adapter", AdapterName, "Cafe profile", "--show-secrets"}); });
+        values << "ProfileName=Cafe profile" << "SSID=Cafe" << "NetworkMode=1" << "FragmentThreshold=2346";
+        for (const QString& value : values)
+            QVERIFY2(shown.find(value.toStdString()) != std::string::npos,
+                     qPrintable(value + " in:\n" + QString::fromStdString(shown)));
         // Saving applies nothing.
         QVERIFY(Adapter().GetWorkingProfile().SSID != "Cafe");
     }
@@ -308,7 +329,8 @@ private slots:
         const Case cases[] = {
             {"empty name", Typed("", false, "Cafe"), false, "Please enter at least 1 character in profilename field!"},
             {"New profile in capitals", Typed("NEW PROFILE", false, "Cafe"), false, "Please enter a new profile name!"},
-            {"Default in lower case", Typed("default", false, "Cafe"), false, "You can not save profile name to default!"},
+            {"Default in lower case", Typed("default", false, "Cafe"), false,
+             "You can not save profile name to default!"},
             {"ad hoc without a name, saved", Typed("Cell", true, ""), false,
              "Invalid SSID length.\nPlease type at least 1character in Ad Hoc Mode."},
             {"ad hoc without a name, applied", Typed("Cell", true, ""), true,
@@ -364,7 +386,8 @@ private slots:
     void wpaPskPassphrasesApplyRefusesAreSavedAsTyped()
     {
         StartWindow();
-        Fill(Typed(QStringLiteral("Short"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false, QStringLiteral("1234567")));
+        Fill(Typed(QStringLiteral("Short"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false,
+                   QStringLiteral("1234567")));
         QVERIFY(SaveProfile().empty());
         QCOMPARE(StoredProfileCount(), 1);
     }
@@ -383,8 +406,8 @@ private slots:
         QFETCH(int, button);
         StartWindow();
         Page& page = Settings();
-        Fill(Typed(QStringLiteral("Home"), adHoc, QStringLiteral("Home"), adHoc ? Page::IDC_DISABLE : Page::IDC_WPA_PSK, false,
-              QStringLiteral("correct horse")));
+        Fill(Typed(QStringLiteral("Home"), adHoc, QStringLiteral("Home"), adHoc ? Page::IDC_DISABLE : Page::IDC_WPA_PSK,
+                   false, QStringLiteral("correct horse")));
         page.Item<QRadioButton>(adHoc ? Page::IDC_AD_HOC : Page::IDC_INFRASTRUCTURE).click();
         QVERIFY(page.Item<QPushButton>(button).isEnabled());
         const CNICProfile before = page.EditProfile();
@@ -396,7 +419,8 @@ private slots:
     void advancedSettingsConfirmedReachTheAppliedProfile()
     {
         StartWindow();
-        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true, QStringLiteral("A1B2C3D4E5")));
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
         const Answer quarterPowerShortFragments = [](QWidget& modal) {
             auto& dialog = dynamic_cast<CAdvancedSetting&>(modal);
             dialog.TxPowerList().setCurrentIndex(dialog.TxPowerList().findText(QStringLiteral("25%")));
@@ -404,7 +428,8 @@ private slots:
             dialog.OkButton().click();
         };
         const std::vector<Modal> seen = RunAnswering(
-            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); }, {quarterPowerShortFragments});
+            [this] { Settings().Item<QPushButton>(Page::IDC_ADVANCED_SETTINGS).click(); },
+            {quarterPowerShortFragments});
         QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(int(Settings().EditProfile().TXPower), 25);
         QVERIFY(Apply().empty());
@@ -412,6 +437,43 @@ private slots:
         QCOMPARE(int(working.TXPower), 25);
         QCOMPARE(working.FragmentThreshold, 1000);
         QCOMPARE(working.SSID, std::string("Cafe"));
+    }
+
+    void anAdHocNetworkStartsOnTheChannelChosen()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Party"), true, QStringLiteral("Party")));
+        const Answer channelSix = [](QWidget& modal) {
+            auto& dialog = dynamic_cast<CAdHocSetting&>(modal);
+            const int six = dialog.ChannelList().findText(QStringLiteral("6"));
+            QVERIFY(six > 0);
+            dialog.ChannelList().setCurrentIndex(six);
+            dialog.OkButton().click();
+        };
+        QVERIFY(RunAnswering([this] { Settings().Item<QPushButton>(Page::IDC_INITIATE_AD_HOC).click(); }, {channelSix})
+                    .size()
+                == 1);
+        QVERIFY(Apply().empty());
+        const CNICProfile& working = Adapter().GetWorkingProfile();
+        QCOMPARE(working.NetworkMode, CNICProfile::kAdHoc);
+        QCOMPARE(working.SSID, std::string("Party"));
+        QCOMPARE(int(working.DSChannel), 6);
+        QCOMPARE(working.StartAdhocNetworkType, 2);
+        QCOMPARE(working.PowerMode, 0);
+    }
+
+    void choosingAdHocTurnsWpaPskOff()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Home"), false, QStringLiteral("Home"), Page::IDC_WPA_PSK, false,
+                   QStringLiteral("correct horse")));
+        Page& page = Settings();
+        page.Item<QRadioButton>(Page::IDC_AD_HOC).click();
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_DISABLE).isChecked());
+        QVERIFY(!page.Item<QRadioButton>(Page::IDC_WPA_PSK).isEnabled());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_PASSPHRASE).text(), QString());
+        QVERIFY(!page.Item<CVexaEdit>(Page::IDC_PASSPHRASE).isEnabled());
+        QVERIFY(page.Item<QPushButton>(Page::IDC_INITIATE_AD_HOC).isEnabled());
     }
 
     // Hiding the window ends an open settings dialog as if confirmed.
@@ -464,6 +526,25 @@ private slots:
         QVERIFY(!Settings().IsModified());
         Settings().Item<QRadioButton>(Page::IDC_WEP).click();
         QVERIFY(apply.isEnabled());
+    }
+
+    void cancelShowsTheAppliedProfileAgain()
+    {
+        StartWindow();
+        Fill(Typed(QStringLiteral("Cafe"), false, QStringLiteral("Cafe"), Page::IDC_WEP, true,
+                   QStringLiteral("A1B2C3D4E5")));
+        QVERIFY(Apply().empty());
+        Fill(Typed(QStringLiteral("Elsewhere"), true, QStringLiteral("Cell")));
+        window->Button(CTrelvoUTLDlg::IDC_CANCEL).click();
+
+        Page& page = Settings();
+        QVERIFY(!page.IsModified());
+        QVERIFY(!window->Button(CTrelvoUTLDlg::IDC_APPLY).isEnabled());
+        QCOMPARE(page.Item<QComboBox>(Page::IDC_SSID).currentText(), QStringLiteral("Cafe"));
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_INFRASTRUCTURE).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_WEP).isChecked());
+        QVERIFY(page.Item<QRadioButton>(Page::IDC_ENTER_KEY).isChecked());
+        QCOMPARE(page.Item<CVexaEdit>(Page::IDC_KEY).text(), QStringLiteral("A1B2C3D4E5"));
     }
 
     void closeWithChangesAsksWhetherToSaveThem_data()
@@ -567,7 +648,8 @@ private slots:
 
         const std::vector<Modal> refused = SaveProfile();
         QCOMPARE(refused.size(), std::size_t{1});
-        QCOMPARE(refused[0].text, QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
+        QCOMPARE(refused[0].text,
+                 QStringLiteral("The stored key or passphrase cannot be read.\nPlease type it again."));
         SetKeyPhraseSource([] { return std::optional<std::string>("the phrase of another machine"); });
         CNICProfileManager store;
         store.Initialize(ProfileStorePath("RX40", AdapterName));

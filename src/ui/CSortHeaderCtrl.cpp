@@ -84,8 +84,8 @@ void CSortHeaderCtrl::DrawItem(QPainter& painter, const QRect& rect, int column)
     if (column == pressed_)
         textArea.translate(PressedShift);
     if (textArea.width() > 0) {
-        const QString text = model() ? model()->headerData(column, orientation()).toString().left(MaxTextLength) : QString();
-        const QVariant format = model() ? model()->headerData(column, orientation(), Qt::TextAlignmentRole) : QVariant();
+        const QString text = HeadingData(column, Qt::DisplayRole).toString().left(MaxTextLength);
+        const QVariant format = HeadingData(column, Qt::TextAlignmentRole);
         const Qt::Alignment horizontal = format.isValid()
             ? Qt::Alignment(format.toInt()) & (Qt::AlignHCenter | Qt::AlignRight)
             : Qt::Alignment(Qt::AlignLeft);
@@ -95,6 +95,11 @@ void CSortHeaderCtrl::DrawItem(QPainter& painter, const QRect& rect, int column)
     }
     if (sorted)
         DrawArrow(painter, rect, quarter);
+}
+
+QVariant CSortHeaderCtrl::HeadingData(int column, int role) const
+{
+    return model() ? model()->headerData(column, orientation(), role) : QVariant();
 }
 
 // A triangle two quarters wide and high, a quarter from the right end: the

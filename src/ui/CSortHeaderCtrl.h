@@ -34,6 +34,7 @@ protected:
 private:
     void DrawItem(QPainter& painter, const QRect& rect, int column) const;
     void DrawArrow(QPainter& painter, const QRect& rect, int quarter) const;
+    QVariant HeadingData(int column, int role) const;
 
     int sortColumn_ = -1;
     int sortAscending_ = 1;

@@ -90,7 +90,10 @@ QString ScanListModel::Text(int row, Column column) const
     return RowAt(row).texts.at(static_cast<std::size_t>(column));
 }
 
-QVariant ScanListModel::Cell(const ScanRow& row, int column) const { return row.texts.at(static_cast<std::size_t>(column)); }
+QVariant ScanListModel::Cell(const ScanRow& row, int column) const
+{
+    return row.texts.at(static_cast<std::size_t>(column));
+}
 
 QVariant ScanListModel::Decoration(const ScanRow& row, int column) const
 {

@@ -367,7 +367,8 @@ private slots:
         QFETCH(int, startBand);
         QFETCH(int, modes);
         AcceptingScanList list;
-        ScanRecordBuilder record = ScanRecordBuilder().Bssid({0x02, 0xA0, 0, 0, 0, 1}).Ssid("Cell").FrequencyKHz(2462000);
+        ScanRecordBuilder record =
+            ScanRecordBuilder().Bssid({0x02, 0xA0, 0, 0, 0, 1}).Ssid("Cell").FrequencyKHz(2462000);
         if (adHoc)
             record.AdHoc();
         const std::vector<std::uint8_t> bytes = record.Bytes();

@@ -163,12 +163,14 @@ private slots:
         both("names of digits as numbers", {"100", "20", "3"}, Column::ColumnName, {"3", "20", "100"});
         both("names as dates, year first", {"05/06/2004", "01/02/2003", "12/01/2003"}, Column::ColumnName,
              {"12/01/2003", "01/02/2003", "05/06/2004"});
-        both("channel number, then band letter", {}, Column::ColumnChannel, {"1 (B)", "6 (B)", "6 (G)", "11 (B)", "36 (A)"});
+        both("channel number, then band letter", {}, Column::ColumnChannel,
+             {"1 (B)", "6 (B)", "6 (G)", "11 (B)", "36 (A)"});
         both("security", {}, Column::ColumnSecurity, {"none", "none", "WEP", "WEP", "WPA"});
         both("signal as a number", {}, Column::ColumnSignal, {"0 %", "52 %", "63 %", "97 %", "100 %"});
         both("MAC address", {}, Column::ColumnMac,
              {"02:A0:00:00:00:01", "02:A0:00:00:00:02", "02:A0:00:00:00:03", "02:A0:00:00:00:09", "02:A0:00:00:00:0A"});
-        both("mode", {}, Column::ColumnMode, {"Access Point", "Access Point", "Access Point", "Access Point", "Ad-Hoc"});
+        both("mode", {}, Column::ColumnMode,
+             {"Access Point", "Access Point", "Access Point", "Access Point", "Ad-Hoc"});
     }
     void eachColumnSortsByItsComparison()
     {
@@ -252,8 +254,9 @@ private slots:
             const int quarter = header.height() / 4;
             const int right = header.sectionViewportPosition(column) + header.sectionSize(column) - 1;
             const QRgb face = picture.pixel(right - 1, header.height() / 2);
-            const int top = MarkedPixels(picture, quarter, right - 3 * quarter, right - quarter, face);
-            const int bottom = MarkedPixels(picture, header.height() - 1 - quarter, right - 3 * quarter, right - quarter, face);
+            const int left = right - 3 * quarter;
+            const int top = MarkedPixels(picture, quarter, left, right - quarter, face);
+            const int bottom = MarkedPixels(picture, header.height() - 1 - quarter, left, right - quarter, face);
             QVERIFY2(ascending ? bottom > top + 2 : top > bottom + 2,
                      qPrintable(QStringLiteral("top %1, bottom %2").arg(top).arg(bottom)));
         }
@@ -267,7 +270,8 @@ private slots:
         QTest::addColumn<QList<int>>("widths");
         const QList<int> fromString{180, 60, 60, 70, 125, 103};
         QTest::newRow("nothing stored") << std::vector<std::uint8_t>{} << fromString;
-        QTest::newRow("six widths") << StoredWidths(6, {150, 50, 70, 60, 140, 90}) << QList<int>{150, 50, 70, 60, 140, 90};
+        QTest::newRow("six widths") << StoredWidths(6, {150, 50, 70, 60, 140, 90})
+                                    << QList<int>{150, 50, 70, 60, 140, 90};
         QTest::newRow("a count other than six") << StoredWidths(5, {150, 50, 70, 60, 140}) << fromString;
         QTest::newRow("fewer widths than the count") << StoredWidths(6, {150, 50, 70}) << fromString;
         QTest::newRow("only a count") << StoredWidths(6, {}) << fromString;

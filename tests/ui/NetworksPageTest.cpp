@@ -13,8 +13,10 @@
 #include "integration/ScenarioNetworks.h"
 
 #include "platform/VirtualClock.h"
+#include "profiles/CRegistry.h"
 #include "ui/CPageNetworks.h"
 #include "ui/CPageSettings.h"
+#include "ui/CPopupZero.h"
 #include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
@@ -319,6 +321,33 @@ private slots:
         w->dialog->Button(Dlg::IDC_CONNECT).click();
         QCOMPARE(w->Page().ConnectSelected(), 0);
         QCOMPARE(w->dialog->Sheet().ActivePage(), static_cast<CPropertyPageAdvanced*>(&w->Page()));
+    }
+
+    // While the host's wireless service manages the adapter the page is off
+    // the sheet and Scan does nothing; put back, its next visit scans anew.
+    void scanWaitsWhileTheHostsServiceHasTheAdapter()
+    {
+        QVERIFY(w->Start(Airspace));
+        CRegistry adapterKey;
+        adapterKey.SetRoot(HKEY_LOCAL_MACHINE);
+        QVERIFY(adapterKey.Open("\\" + w->Adapter().AdapterKey(), true));
+        QVERIFY(adapterKey.WriteNumber(CPopupZero::StopShowValue, 1)); // leave the adapter to the service unasked
+        CTrelvoSheet& sheet = w->dialog->Sheet();
+        QCOMPARE(w->Control({"zero-config", "running"}), 0);
+        w->clock.Advance(CNIC::MonitorIntervalMs);
+        QVERIFY(!sheet.HasPage(w->Page()));
+        w->LetScanDisplayEnd(); // the page was activated on its way off the sheet
+        w->dialog->Button(Dlg::IDC_SCAN).click();
+        QVERIFY(!w->Page().IsScanning());
+
+        QCOMPARE(w->Control({"zero-config", "stopped"}), 0);
+        w->clock.Advance(CNIC::MonitorIntervalMs);
+        QVERIFY(sheet.HasPage(w->Page()));
+        QVERIFY(!w->Page().IsScanning());
+        w->VisitNetworksPage();
+        QVERIFY(w->Page().IsScanning());
+        w->LetScanDisplayEnd();
+        QCOMPARE(w->Page().Networks().rowCount(), 4);
     }
 
     void addressTextsAreReadAtFixedPlaces_data()

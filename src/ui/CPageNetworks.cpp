@@ -138,6 +138,9 @@ void CPageNetworks::RefillList()
     list_->MarkRow(row);
 }
 
+// The defaults of the adapter's model, then the network's name, mode, channel
+// and band, power saving "Normal", both thresholds off and its privacy; a WPA
+// network takes the WPA-PSK key method with the passphrase still empty.
 CNICProfile CPageNetworks::ProfileFor(const CNICBSSDescription& network, int modelCode)
 {
     CNICProfile profile;

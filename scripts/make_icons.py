@@ -305,6 +305,29 @@ def page_pictures():
     ad_hoc_pair.save("163.png")
 
 
+# The network list's pictures, 16 x 16 on a transparent square: an access
+# point on its mast with two waves, and two computers side by side.
+def network_infrastructure(name):
+    c = Canvas(16, 16)
+    draw(c, line([(8, 7), (8, 14)], 1.8), PURPLE)
+    draw(c, line([(4.5, 14.5), (11.5, 14.5)], 1.8), PURPLE)
+    draw(c, circle(8, 6, 1.8), PURPLE_MID)
+    for r, colour in ((3.6, PURPLE_MID), (6.2, PURPLE_SOFT)):
+        draw(c, arc(8, 6, r, 1.4, 30, 150), colour)
+    c.save(name)
+
+
+def network_ad_hoc(name):
+    c = Canvas(16, 16)
+    for x in (0.5, 9.5):
+        draw(c, rounded_rect(x, 2, x + 6, 8, 1), PURPLE)
+        draw(c, rounded_rect(x + 1.1, 3.1, x + 4.9, 6.9, 0.5), PURPLE_SOFT)
+        draw(c, line([(x + 0.6, 10), (x + 5.4, 10)], 1.3), PURPLE)
+    draw(c, line([(3.5, 12), (3.5, 14), (12.5, 14), (12.5, 12)], 1.1), PURPLE_MID)
+    draw(c, circle(8, 14, 1.5), LIME)
+    c.save(name)
+
+
 # The LED bar's cells, 16 x 2 (stretched to the column width): a lighter top
 # row over a darker one, dim green above the level, bright green at or below it.
 def led_cell(name, top, bottom):
@@ -333,6 +356,8 @@ def main():
     banner("140.png")
     validate_splash("172.png")
     page_pictures()
+    network_infrastructure("137.png")
+    network_ad_hoc("138.png")
     led_cell("139.png", (24, 72, 24), (14, 46, 14))
     led_cell("143.png", (120, 255, 96), (56, 200, 44))
 

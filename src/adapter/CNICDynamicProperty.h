@@ -20,6 +20,10 @@ public:
     // What the user is shown for a signal percent: x 5 / 4 above 70, at most 100.
     static std::uint8_t DisplayedSignal(std::uint8_t percent);
 
+    // The model member after the link quality: the adapter's band capability
+    // (4 for an adapter that works on 802.11g alone; 0 for the MX-10).
+    std::uint32_t BandCapability() const { return modelValue2; }
+
     std::int32_t rssi = NoSignalRssi;
     std::uint32_t modelValue1 = 0;
     std::uint32_t wirelessMode = 0;

@@ -37,10 +37,10 @@ private:
 
 } // namespace
 
-CTrelvoSheet::CTrelvoSheet(PageHost& host, QWidget* parent)
+CTrelvoSheet::CTrelvoSheet(PageHost& host, NetworksHost& networksHost, QWidget* parent)
     : QTabWidget(parent),
       settings_(new CPageSettings(host, this)),
-      networks_(new CPageNetworks(host, this)),
+      networks_(new CPageNetworks(host, networksHost, this)),
       statistics_(new CPageStatistics(host, this)),
       about_(new CPageAbout(host, this))
 {

@@ -12,11 +12,12 @@ class CPageNetworks;
 class CPageSettings;
 class CPageStatistics;
 class CPropertyPageAdvanced;
+class NetworksHost;
 class PageHost;
 
 class CTrelvoSheet : public QTabWidget {
 public:
-    CTrelvoSheet(PageHost& host, QWidget* parent = nullptr);
+    CTrelvoSheet(PageHost& host, NetworksHost& networksHost, QWidget* parent = nullptr);
 
     // Activates every page once, last to first, and shares the tab row.
     void InitSheet();

@@ -4,9 +4,11 @@
 #include "models/IpInfoCache.h"
 #include "platform/MachineRoot.h"
 #include "ui/CPageAbout.h"
+#include "ui/CPageNetworks.h"
 #include "ui/CPageSettings.h"
 #include "ui/CPageStatistics.h"
 #include "ui/CPropertyPageAdvanced.h"
+#include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
 #include "ui/CTrelvoUTLDlg.h"
 #include "ui/DialogScreenshots.h"
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int LinkWaitMs = 10000;
+constexpr int ScanDisplayWaitMs = 8000;
 constexpr int TrafficWaitMs = 3000;
 constexpr int AddressWaitMs = 3000;
 constexpr unsigned TrafficPicturePoints = 60;
@@ -92,6 +95,13 @@ void PrepareTrafficPictures(CTrelvoUTLDlg& dialog)
         statistics.RefreshStatistics();
     WaitFor([&adapter] { return HasAddress(adapter); }, AddressWaitMs);
     dialog.Sheet().About().RefreshIpAddress();
+}
+
+// The Networks page once its scan display is over, strongest signal first.
+void ListNetworksBySignal(CPageNetworks& page)
+{
+    WaitFor([&page] { return !page.IsScanning(); }, ScanDisplayWaitMs);
+    page.List().SortByColumn(ScanListModel::ColumnSignal, false);
 }
 
 } // namespace
@@ -203,6 +213,8 @@ int CTrelvoUTLApp::WriteScreenshots()
             if (!dialog.Sheet().HasPage(*page))
                 continue;
             dialog.Sheet().SetActivePage(*page);
+            if (page == &dialog.Sheet().Networks())
+                ListNetworksBySignal(dialog.Sheet().Networks());
             Wait(50);
             const QString name = page->objectName().toLower() + (help ? QStringLiteral("-help") : QString());
             const QString file = QDir(options_.screenshots).filePath(name + QStringLiteral(".png"));

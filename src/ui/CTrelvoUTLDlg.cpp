@@ -42,7 +42,7 @@ bool IsAdapterCode(std::uint32_t code) { return code >= NotifyStaticRead && code
 } // namespace
 
 CTrelvoUTLDlg::CTrelvoUTLDlg()
-    : sheet_(new CTrelvoSheet(*this, this)),
+    : sheet_(new CTrelvoSheet(*this, *this, this)),
       statusStrip_(new CDlgStatusBar(this)),
       icon_(resources::Icon(IDR_MAINFRAME)),
       font_(QStringLiteral("Arial"))
@@ -52,8 +52,8 @@ CTrelvoUTLDlg::CTrelvoUTLDlg()
     AddButton(IDC_APPLY, "&Apply", &CTrelvoUTLDlg::OnApply);
     AddButton(IDC_CANCEL, "Cance&l", &CTrelvoUTLDlg::RevertSettings);
     AddButton(IDC_CLOSE, "&Close", &CTrelvoUTLDlg::OnClose);
-    AddButton(IDC_SCAN, "Scan", nullptr);
-    AddButton(IDC_CONNECT, "Connect", nullptr);
+    AddButton(IDC_SCAN, "Scan", &CTrelvoUTLDlg::OnScan);
+    AddButton(IDC_CONNECT, "Connect", &CTrelvoUTLDlg::OnConnect);
     AddButton(IDC_HELP, "&Help", &CTrelvoUTLDlg::OnHelp);
     // The pages were built before the buttons: Apply follows the Settings page from here on.
     EnableApply(sheet_->Settings().IsModified());
@@ -139,6 +139,18 @@ void CTrelvoUTLDlg::OnHelp()
 {
     helpVisible_ = helpVisible_ ? 0 : 1;
     ShowHelpPane(helpVisible_ != 0);
+}
+
+void CTrelvoUTLDlg::OnScan()
+{
+    if (sheet_->HasPage(sheet_->Networks()))
+        sheet_->Networks().StartScan();
+}
+
+void CTrelvoUTLDlg::OnConnect()
+{
+    if (sheet_->HasPage(sheet_->Networks()))
+        sheet_->Networks().ConnectSelected();
 }
 
 // Every page shows (or hides) its help group and the window grows (or

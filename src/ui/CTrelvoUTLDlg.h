@@ -5,6 +5,7 @@
 #pragma once
 #include "adapter/CNICList.h"
 #include "adapter/Notification.h"
+#include "ui/CPageNetworks.h"
 #include "ui/CPropertyPageAdvanced.h"
 #include "ui/CVexaTrayIcon.h"
 #include "ui/DialogUnits.h"
@@ -21,7 +22,7 @@ struct LinkSnapshot;
 class QMenu;
 class QPushButton;
 
-class CTrelvoUTLDlg : public QDialog, public NotificationSink, public PageHost {
+class CTrelvoUTLDlg : public QDialog, public NotificationSink, public PageHost, public NetworksHost {
 public:
     static constexpr int IDD = 102;
     static constexpr int IDC_HELP = 1000;
@@ -58,6 +59,9 @@ public:
     CNIC& CurrentAdapter() override { return Selected(); }
     void EnableApply(bool enable) override;
     void RefreshStatus() override;
+    bool IsRescanOnActivation() const override { return rescanOnActivation_ != 0; }
+    void SetRescanOnActivation(bool rescan) override { rescanOnActivation_ = rescan ? 1 : 0; }
+    CTrelvoSheet& Sheet() override { return *sheet_; }
 
     void ShowHelpPane(bool visible);
     // The tray picture and tip from the selected adapter's link.
@@ -73,16 +77,16 @@ public:
     void OnApply();
     // The Settings page shows the working profile again when it has unapplied changes.
     void RevertSettings();
+    // Scan and Connect: the Networks page's, while it is on the sheet.
+    void OnScan();
+    void OnConnect();
 
     CNICList& Adapters() { return adapters_; }
-    CTrelvoSheet& Sheet() { return *sheet_; }
     CDlgStatusBar& StatusStrip() { return *statusStrip_; }
     CVexaTrayIcon& TrayIcon() { return trayIcon_; }
     QMenu& TrayMenu() { return *trayMenu_; }
     QPushButton& Button(int id) { return *buttons_.at(id); }
     bool IsConnectTimerRunning() const { return connectTimerRunning_; }
-    bool IsRescanOnActivation() const { return rescanOnActivation_ != 0; }
-    void SetRescanOnActivation(bool rescan) { rescanOnActivation_ = rescan ? 1 : 0; }
     bool IsZeroConfigTakeOverAllowed() const { return zeroConfigTakeOver_ != 0; }
 
 protected:

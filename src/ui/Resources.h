@@ -14,6 +14,9 @@ constexpr int IDR_MAINFRAME = 147; // also the tray picture for a good signal
 constexpr int IDI_TRAY_GOOD = 147;
 constexpr int IDI_TRAY_WEAK = 148;
 constexpr int IDI_TRAY_NONE = 149;
+// The network list's pictures, 16 x 16.
+constexpr int IDI_INFRASTRUCTURE_NETWORK = 137;
+constexpr int IDI_AD_HOC_NETWORK = 138;
 // Bitmaps.
 constexpr int IDB_STATUS_BACKGROUND = 131;
 constexpr int IDB_LINK_UP_INFRASTRUCTURE = 132;

@@ -2,24 +2,35 @@
 
 #include "adapter/CNIC.h"
 #include "ui/BandTag.h"
+#include "ui/ColumnSpec.h"
 #include "ui/Resources.h"
+#include "ui/SortComparisons.h"
 
 namespace {
 
-constexpr int StringColumns = 3;
 constexpr int StringAccessPoint = 4;
 constexpr int StringAdHoc = 5;
 constexpr int StringWep = 6;
 constexpr int StringNone = 7;
 constexpr int StringWpa = 29;
 
-// "Name,width;Name,width;..." gives the names.
-QStringList HeadingsOf(const QString& columns)
+QStringList HeadingsOf(const QString& spec)
 {
+    std::vector<ListColumn> columns;
+    ParseColumnSpec(spec, columns);
     QStringList headings;
-    for (const QString& column : columns.split(QLatin1Char(';')))
-        headings << column.section(QLatin1Char(','), 0, 0);
+    for (const ListColumn& column : columns)
+        headings << column.heading;
     return headings;
+}
+
+sortcompare::Comparison ComparisonFor(int column)
+{
+    if (column == ScanListModel::ColumnChannel)
+        return sortcompare::Channel;
+    if (column == ScanListModel::ColumnSignal)
+        return sortcompare::Number;
+    return sortcompare::General;
 }
 
 bool IsListed(const CNICBSSDescription& network, std::uint32_t bandCapability)
@@ -42,19 +53,24 @@ int ShownSignal(const CNICBSSDescription& network)
 } // namespace
 
 ScanListModel::ScanListModel(QObject* parent)
-    : RowTableModel(parent), headings_(HeadingsOf(resources::Text(StringColumns)))
+    : RowTableModel(parent),
+      headings_(HeadingsOf(resources::Text(StringColumns))),
+      infrastructure_(resources::Icon(IDI_INFRASTRUCTURE_NETWORK)),
+      adHoc_(resources::Icon(IDI_AD_HOC_NETWORK))
 {
 }
 
 ScanRow ScanListModel::RowOf(const CNICBSSDescription& network)
 {
+    const bool infrastructure = network.InfrastructureMode() == 1;
     ScanRow row;
-    row[ColumnName] = QString::fromStdString(network.SsidText());
-    row[ColumnChannel] = QString::number(network.Channel()) + QLatin1Char(' ') + BandTag(network.Band());
-    row[ColumnSecurity] = SecurityText(network);
-    row[ColumnSignal] = QString::number(ShownSignal(network)) + QStringLiteral(" %");
-    row[ColumnMac] = QString::fromStdString(CNIC::FormatMac(network.Bssid()));
-    row[ColumnMode] = resources::Text(network.InfrastructureMode() == 1 ? StringAccessPoint : StringAdHoc);
+    row.texts[ColumnName] = QString::fromStdString(network.SsidText());
+    row.texts[ColumnChannel] = QString::number(network.Channel()) + QLatin1Char(' ') + BandTag(network.Band());
+    row.texts[ColumnSecurity] = SecurityText(network);
+    row.texts[ColumnSignal] = QString::number(ShownSignal(network)) + QStringLiteral(" %");
+    row.texts[ColumnMac] = QString::fromStdString(CNIC::FormatMac(network.Bssid()));
+    row.texts[ColumnMode] = resources::Text(infrastructure ? StringAccessPoint : StringAdHoc);
+    row.infrastructure = infrastructure;
     return row;
 }
 
@@ -67,7 +83,37 @@ void ScanListModel::Refill(const CNICAvailableBSS& list, std::uint32_t bandCapab
     Replace(std::move(rows));
 }
 
-QVariant ScanListModel::Cell(const ScanRow& row, int column) const { return row.at(static_cast<std::size_t>(column)); }
+void ScanListModel::Clear() { Replace({}); }
+
+QString ScanListModel::Text(int row, Column column) const
+{
+    return RowAt(row).texts.at(static_cast<std::size_t>(column));
+}
+
+QVariant ScanListModel::Cell(const ScanRow& row, int column) const
+{
+    return row.texts.at(static_cast<std::size_t>(column));
+}
+
+QVariant ScanListModel::Decoration(const ScanRow& row, int column) const
+{
+    if (column != ColumnName)
+        return {};
+    return row.infrastructure ? infrastructure_ : adHoc_;
+}
+
+// Descending compares the second row with the first.
+void ScanListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const sortcompare::Comparison compare = ComparisonFor(column);
+    const auto at = static_cast<std::size_t>(column);
+    if (order == Qt::AscendingOrder)
+        SortRows([&](const ScanRow& a, const ScanRow& b) { return compare(a.texts[at], b.texts[at]) < 0; });
+    else
+        SortRows([&](const ScanRow& a, const ScanRow& b) { return compare(b.texts[at], a.texts[at]) < 0; });
+}
 
 QVariant ScanListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {

@@ -1,0 +1,17 @@
+#include "ui/ColumnSpec.h"
+
+#include <QStringList>
+
+bool ParseColumnSpec(const QString& spec, std::vector<ListColumn>& columns)
+{
+    columns.clear();
+    for (const QString& entry : spec.split(QLatin1Char(';'))) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        bool isNumber = false;
+        const int width = parts.size() == 2 ? parts[1].toInt(&isNumber) : 0;
+        if (parts[0].isEmpty() || !isNumber || width < 0)
+            return false;
+        columns.push_back({parts[0], width});
+    }
+    return true;
+}

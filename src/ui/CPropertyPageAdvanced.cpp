@@ -37,8 +37,18 @@ CPropertyPageAdvanced::CPropertyPageAdvanced(const PageTemplate& pageTemplate, P
     banner_->SetBitmapTransparent(IDB_PAGE_BANNER, Qt::white);
     connect(adapterList_, &QComboBox::activated, this, &CPropertyPageAdvanced::OnAdapterChosen);
     LayOut(new QLabel(QStringLiteral("Selected Adapter:"), this));
-    LoadHelp();
-    helpGroup_->setVisible(host.IsHelpVisible());
+    ShowHelp(host.IsHelpVisible());
+}
+
+// The help text is read the first time it can be seen: reading the four
+// pages' texts at start-up would cost more than building the rest of the window.
+void CPropertyPageAdvanced::ShowHelp(bool visible)
+{
+    if (visible && !helpLoaded_) {
+        LoadHelp();
+        helpLoaded_ = true;
+    }
+    helpGroup_->setVisible(visible);
 }
 
 // Top to bottom: banner and chooser, the body, the help group (fixed height).

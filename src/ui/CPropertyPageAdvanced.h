@@ -66,10 +66,12 @@ public:
     // Selects the entry of that adapter index, if listed.
     void SelectAdapterEntry(int index);
 
+    // Shows or hides the help group, its text read when first shown.
+    void ShowHelp(bool visible);
+
     // Where the page's own controls go.
     QWidget& Body() { return *body_; }
     QGroupBox& HelpGroup() { return *helpGroup_; }
-    QTextBrowser& HelpText() { return *helpText_; }
     QComboBox& AdapterList() { return *adapterList_; }
     CStaticBitmap& Banner() { return *banner_; }
 
@@ -88,4 +90,5 @@ private:
     QWidget* body_;
     QGroupBox* helpGroup_;
     QTextBrowser* helpText_;
+    bool helpLoaded_ = false;
 };

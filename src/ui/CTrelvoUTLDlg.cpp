@@ -159,7 +159,7 @@ void CTrelvoUTLDlg::ShowHelpPane(bool visible)
 {
     buttons_[IDC_HELP]->setText(visible ? QStringLiteral("Close Help") : QStringLiteral("Help"));
     for (CPropertyPageAdvanced* page : sheet_->Pages())
-        page->HelpGroup().setVisible(visible);
+        page->ShowHelp(visible);
     CPropertyPageAdvanced* active = sheet_->ActivePage();
     const int helpHeight = active && !visible ? active->HelpGroup().height() : 0;
     setFixedSize(WindowSize.width(), WindowSize.height() - helpHeight);

@@ -39,7 +39,7 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; 
 # With the simulator started by RX40 itself (what ./run does).
 start_and_wait "RX40: ready" "$build/src/RX40" --demo --report-ready
 with_sim=$elapsed rx40=$pid
-sleep 2
+sleep 10 # past the start-up: the first scans, page activations and the connect timer
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$rx40/status")
 before=$(cpu_ns "$rx40"); sleep "$seconds"; after=$(cpu_ns "$rx40")
 cpu=$(awk -v t=$((after - before)) -v s="$seconds" 'BEGIN {printf "%.1f ms per minute (%.4f %% of one core)", t / 1e6 * 60 / s, 100 * t / 1e9 / s}')

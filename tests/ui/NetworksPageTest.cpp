@@ -3,6 +3,7 @@
 // button, the selection kept on a network across refills, Connect by double
 // click (an open network joins, a secured one waits on the Settings page for
 // its key), and a crowded airspace of 2000 networks listed whole.
+#include "ScenarioSimulator.h"
 #include "AcceptingScanList.h"
 #include "ChildProcess.h"
 #include "ModelChecks.h"
@@ -82,14 +83,10 @@ struct SimulatedWindow {
     // False (the test failing) when the simulator does not come up.
     bool Start(const std::string& scenario)
     {
-        const std::filesystem::path file = root.path() / "scenario.json";
-        std::filesystem::create_directories(root.path());
-        std::ofstream(file) << scenario;
-        simulator = std::make_unique<ChildProcess>(
-            std::vector<std::string>{RX40SIM_PATH, "--root", root.path().string(), "--scenario", file.string()});
-        const std::optional<std::string> ready = simulator->OutputLine();
-        if (!ready || ready->find("serving") == std::string::npos) {
-            qWarning("rx40-sim did not come up: %s", simulator->Errors().c_str());
+        std::string errors;
+        simulator = uitest::StartScenarioSimulator(root.path(), scenario, errors);
+        if (!simulator) {
+            qWarning("rx40-sim did not come up: %s", errors.c_str());
             return false;
         }
         dialog = std::make_unique<Dlg>();

@@ -2,6 +2,7 @@
 // page's figures follow the scenario's traffic rates (on the real clock: the
 // simulator's counters move with real time), and the About page shows the
 // adapter's own facts and the address its DHCP lease gives (on a virtual clock).
+#include "ScenarioSimulator.h"
 #include "ChildProcess.h"
 #include "ModelTableScope.h"
 #include "TempMachineRoot.h"
@@ -47,20 +48,9 @@ using About = CPageAbout;
 struct Simulated {
     TempMachineRoot root;
     ModelTableScope modelTable;
-    std::unique_ptr<ChildProcess> simulator;
+    std::string errors;
+    std::unique_ptr<ChildProcess> simulator = uitest::StartScenarioSimulator(root.path(), Scenario, errors);
 
-    Simulated()
-    {
-        const std::filesystem::path scenario = root.path() / "scenario.json";
-        std::ofstream(scenario) << Scenario;
-        simulator = std::make_unique<ChildProcess>(
-            std::vector<std::string>{RX40SIM_PATH, "--root", root.path().string(), "--scenario", scenario.string()});
-    }
-    bool Serving()
-    {
-        const std::optional<std::string> ready = simulator->OutputLine();
-        return ready && ready->find("serving") != std::string::npos;
-    }
     int Control(const std::string& command)
     {
         ChildProcess control({RX40SIM_PATH, "--root", root.path().string(), "ctl", command});
@@ -93,7 +83,7 @@ private slots:
     void statisticsFollowTheTrafficRates()
     {
         Simulated sim;
-        QVERIFY2(sim.Serving(), sim.simulator->Errors().c_str());
+        QVERIFY2(sim.simulator, sim.errors.c_str());
         InstalledQtClock clock;
         CTrelvoUTLDlg window;
         window.OnInitDialog();
@@ -125,7 +115,7 @@ private slots:
     void aboutShowsTheAdapterAndTheAddressOfItsLease()
     {
         Simulated sim;
-        QVERIFY2(sim.Serving(), sim.simulator->Errors().c_str());
+        QVERIFY2(sim.simulator, sim.errors.c_str());
         ScopedVirtualClock clock(100000);
         CTrelvoUTLDlg window;
         window.OnInitDialog();

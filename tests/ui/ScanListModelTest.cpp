@@ -1,5 +1,6 @@
 // The scan list as the Networks page's rows: the six texts of each network,
 // the headings, the list's order and the 802.11g-only filter.
+#include "AcceptingScanList.h"
 #include "ModelChecks.h"
 #include "UiTest.h"
 #include "ScanRecordBuilder.h"
@@ -11,17 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// A scan list on an adapter that accepts every channel.
-class AnyChannelList : public CNICAvailableBSS {
-public:
-    bool AcceptsChannel(std::uint8_t) const override { return true; }
-    void Add(const ScanRecordBuilder& record)
-    {
-        const std::vector<std::uint8_t> bytes = record.Bytes();
-        MergeExtended(1, bytes.data(), bytes.size());
-    }
-};
 
 ScanRecordBuilder Network(std::uint8_t last, const char* name)
 {
@@ -43,14 +33,14 @@ QStringList Names(const ScanListModel& model)
 class ScanListModelTest : public QObject {
     Q_OBJECT
     std::unique_ptr<ScopedVirtualClock> clock;
-    std::unique_ptr<AnyChannelList> list;
+    std::unique_ptr<AcceptingScanList> list;
     std::unique_ptr<ScanListModel> model;
 
 private slots:
     void init()
     {
         clock = std::make_unique<ScopedVirtualClock>(10000);
-        list = std::make_unique<AnyChannelList>();
+        list = std::make_unique<AcceptingScanList>();
         model = std::make_unique<ScanListModel>();
         uitest::WatchModel(*model);
     }

@@ -5,6 +5,7 @@
 // the dialogs' Cancel leaves the edit profile alone, Apply follows the
 // unapplied changes, Close asks about them, and profiles added elsewhere are
 // listed. rx40ctl runs in-process as the other program.
+#include "ScenarioSimulator.h"
 #include "ChildProcess.h"
 #include "ModelTableScope.h"
 #include "Mx10Profile.h"
@@ -222,12 +223,9 @@ private slots:
         root = std::make_unique<TempMachineRoot>();
         modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
-        const std::filesystem::path scenario = root->path() / "scenario.json";
-        std::ofstream(scenario) << Scenario;
-        simulator = std::make_unique<ChildProcess>(
-            std::vector<std::string>{RX40SIM_PATH, "--root", RootPath(), "--scenario", scenario.string()});
-        const std::optional<std::string> ready = simulator->OutputLine();
-        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator->Errors().c_str());
+        std::string errors;
+        simulator = uitest::StartScenarioSimulator(root->path(), Scenario, errors);
+        QVERIFY2(simulator, errors.c_str());
     }
     void cleanup()
     {

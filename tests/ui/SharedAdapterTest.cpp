@@ -2,6 +2,7 @@
 // adapter: profiles rx40ctl adds outlive the window's exit, and a link rx40ctl
 // made survives the window's connect timer after the adapter was unplugged
 // and plugged in again. rx40ctl runs in-process as the other program.
+#include "ScenarioSimulator.h"
 #include "ChildProcess.h"
 #include "ModelTableScope.h"
 #include "TempMachineRoot.h"
@@ -68,12 +69,9 @@ private slots:
         root = std::make_unique<TempMachineRoot>();
         modelTable = std::make_unique<ModelTableScope>();
         clock = std::make_unique<ScopedVirtualClock>(100000);
-        const std::filesystem::path scenario = root->path() / "scenario.json";
-        std::ofstream(scenario) << Scenario;
-        simulator = std::make_unique<ChildProcess>(
-            std::vector<std::string>{RX40SIM_PATH, "--root", RootPath(), "--scenario", scenario.string()});
-        const std::optional<std::string> ready = simulator->OutputLine();
-        QVERIFY2(ready && ready->find("serving") != std::string::npos, simulator->Errors().c_str());
+        std::string errors;
+        simulator = uitest::StartScenarioSimulator(root->path(), Scenario, errors);
+        QVERIFY2(simulator, errors.c_str());
     }
     void cleanup()
     {

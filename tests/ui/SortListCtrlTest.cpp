@@ -2,6 +2,7 @@
 // header clicks that start ascending and turn round, the header's arrow, the
 // selection following its row through a sort, and the column widths from the
 // string table and from the user's stored "ListCtrls" value.
+#include "AcceptingScanList.h"
 #include "ModelChecks.h"
 #include "ScanRecordBuilder.h"
 #include "TempMachineRoot.h"
@@ -21,16 +22,6 @@ namespace {
 
 using Column = ScanListModel::Column;
 
-class AnyChannelList : public CNICAvailableBSS {
-public:
-    bool AcceptsChannel(std::uint8_t) const override { return true; }
-    void Add(const ScanRecordBuilder& record)
-    {
-        const std::vector<std::uint8_t> bytes = record.Bytes();
-        MergeExtended(1, bytes.data(), bytes.size());
-    }
-};
-
 const std::vector<std::uint8_t> RatesWithSixMbit = {0x82, 0x84, 0x8B, 0x96, 0x0C};
 
 ScanRecordBuilder Network(std::uint8_t last, const char* name)
@@ -39,7 +30,7 @@ ScanRecordBuilder Network(std::uint8_t last, const char* name)
 }
 
 // Five networks, listed in an order no column sorts them in.
-void AddMixedNetworks(AnyChannelList& list)
+void AddMixedNetworks(AcceptingScanList& list)
 {
     list.Add(Network(0x01, "Charlie").FrequencyKHz(5180000).Privacy(1).Rssi(-100)
                  .Element(kVendorElementId, WpaElementBody(2, {2}, {2})));
@@ -50,7 +41,7 @@ void AddMixedNetworks(AnyChannelList& list)
 }
 
 // Open networks on channel 6 with these names.
-void AddNamedNetworks(AnyChannelList& list, const QStringList& names)
+void AddNamedNetworks(AcceptingScanList& list, const QStringList& names)
 {
     std::uint8_t last = 0x10;
     for (const QString& name : names)
@@ -110,7 +101,7 @@ class SortListCtrlTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TempMachineRoot> root;
     std::unique_ptr<ScopedVirtualClock> clock;
-    std::unique_ptr<AnyChannelList> list;
+    std::unique_ptr<AcceptingScanList> list;
     std::unique_ptr<ScanListModel> model;
     std::unique_ptr<CSortListCtrl> view;
 
@@ -134,7 +125,7 @@ private slots:
     {
         root = std::make_unique<TempMachineRoot>();
         clock = std::make_unique<ScopedVirtualClock>(10000);
-        list = std::make_unique<AnyChannelList>();
+        list = std::make_unique<AcceptingScanList>();
         model = std::make_unique<ScanListModel>();
         uitest::WatchModel(*model);
         view = std::make_unique<CSortListCtrl>(1016);

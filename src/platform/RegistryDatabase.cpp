@@ -665,10 +665,20 @@ LONG RegistryDatabase::RenameKey(KeyId base, std::string_view path, std::string_
     });
 }
 
+// Inside a group (where whole keys are loaded and saved) every value of a
+// small key is read in one query and kept while the registry's version
+// stays; elsewhere one value is.
 LONG RegistryDatabase::QueryValue(KeyId key, std::string_view name, Value& value)
 {
     if (!EnsureOpen())
         return ERROR_BADDB;
+    if (groupOpen_ && LoadKeyValues(key)) {
+        const auto found = keyValues_.byFold.find(Fold(name));
+        if (found == keyValues_.byFold.end())
+            return ERROR_FILE_NOT_FOUND;
+        value = found->second;
+        return ERROR_SUCCESS;
+    }
     Query query(Prepared(QueryValueSql));
     query->Bind(1, key).Bind(2, Fold(name));
     switch (query->Step()) {
@@ -680,6 +690,33 @@ LONG RegistryDatabase::QueryValue(KeyId key, std::string_view name, Value& value
     case SQLITE_DONE: return ERROR_FILE_NOT_FOUND;
     default: return Fail("read value");
     }
+}
+
+// False when the key holds too many values to keep or cannot be read.
+bool RegistryDatabase::LoadKeyValues(KeyId key)
+{
+    constexpr std::size_t MaxKeptValues = 256;
+    const Version version = CurrentVersion();
+    if (keyValues_.loaded && keyValues_.key == key && keyValues_.version == version)
+        return true;
+    keyValues_.loaded = false;
+    keyValues_.byFold.clear();
+    Query list(Prepared(EnumValueSql));
+    list->Bind(1, key);
+    int step = SQLITE_ROW;
+    while ((step = list->Step()) == SQLITE_ROW) {
+        if (keyValues_.byFold.size() == MaxKeptValues) {
+            keyValues_.byFold.clear();
+            return false;
+        }
+        Value value;
+        ReadItem(*list, value);
+        keyValues_.byFold.emplace(Fold(value.name), std::move(value));
+    }
+    keyValues_.key = key;
+    keyValues_.version = version;
+    keyValues_.loaded = step == SQLITE_DONE && version.database >= 0;
+    return keyValues_.loaded;
 }
 
 LONG RegistryDatabase::SetValue(KeyId key, std::string_view name, DWORD type, const BYTE* data, DWORD size)

@@ -187,4 +187,14 @@ private:
     std::unordered_set<KeyId> aliveIds_;
     Listing<std::string> subkeyListing_;
     Listing<Value> valueListing_;
+    // The values of the key last read inside a group, by upper-case name: a
+    // loader reading a whole key costs one query.
+    struct KeyValues {
+        KeyId key = 0;
+        Version version;
+        bool loaded = false;
+        std::unordered_map<std::string, Value> byFold;
+    };
+    KeyValues keyValues_;
+    bool LoadKeyValues(KeyId key);
 };

@@ -409,6 +409,34 @@ TEST_F(RegistryTest, AGroupInsideAReadScopeLands)
     RegCloseKey(key);
 }
 
+// Inside a group whole keys are read at once and kept: a read still sees
+// every write and delete before it, on small keys and on keys too large to keep.
+TEST_F(RegistryTest, ReadsInsideAGroupFollowItsWrites)
+{
+    for (const int extraValues : {0, 300}) {
+        SCOPED_TRACE(extraValues);
+        HKEY key = Create(HKEY_CURRENT_USER, ("Kept" + std::to_string(extraValues)).c_str());
+        HKEY other = Create(HKEY_CURRENT_USER, "KeptOther");
+        for (int i = 0; i < extraValues; ++i)
+            SetText(key, ("v" + std::to_string(i)).c_str(), "x");
+        SetText(key, "a", "1");
+        SetText(other, "a", "other");
+        RegistryTransaction group;
+        EXPECT_EQ("1", GetText(key, "A"));
+        EXPECT_EQ("other", GetText(other, "a"));
+        SetText(key, "a", "2");
+        EXPECT_EQ("2", GetText(key, "a"));
+        RegDeleteValueA(key, "a");
+        EXPECT_EQ("<missing>", GetText(key, "a"));
+        SetText(key, "b", "3");
+        EXPECT_EQ("3", GetText(key, "b"));
+        EXPECT_TRUE(group.Commit());
+        EXPECT_EQ("3", GetText(key, "b"));
+        RegCloseKey(other);
+        RegCloseKey(key);
+    }
+}
+
 TEST_F(RegistryTest, AProcessKilledInsideAGroupLeavesTheOldState)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Crash");

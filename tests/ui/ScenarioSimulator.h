@@ -2,6 +2,10 @@
 // scenario written into that root.
 #pragma once
 #include "ChildProcess.h"
+#include "ModelTableScope.h"
+#include "TempMachineRoot.h"
+
+#include "platform/VirtualClock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,5 +31,20 @@ inline std::unique_ptr<ChildProcess> StartScenarioSimulator(const std::filesyste
     errors = simulator->Errors();
     return nullptr;
 }
+
+// A fresh machine root with the model table and a virtual clock, and the
+// simulator serving a scenario there; torn down in the reverse order.
+struct SimulatedMachine {
+    explicit SimulatedMachine(const std::string& scenario)
+        : simulator(StartScenarioSimulator(root.path(), scenario, errors))
+    {
+    }
+
+    TempMachineRoot root;
+    ModelTableScope modelTable; // the window and rx40ctl register the adapter
+    ScopedVirtualClock clock{100000};
+    std::string errors;
+    std::unique_ptr<ChildProcess> simulator; // null when it did not come up
+};
 
 } // namespace uitest

@@ -140,16 +140,13 @@ Entry Typed(const QString& profileName, bool adHoc, const QString& ssid, int sec
 class SettingsPageTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempMachineRoot> root;
-    std::unique_ptr<ScopedVirtualClock> clock;
-    std::unique_ptr<ChildProcess> simulator;
-    std::unique_ptr<ModelTableScope> modelTable;
+    std::unique_ptr<uitest::SimulatedMachine> machine;
     std::unique_ptr<CTrelvoUTLDlg> window;
 
-    std::string RootPath() const { return root->path().string(); }
+    std::string RootPath() const { return machine->root.path().string(); }
     CPageSettings& Settings() { return window->Sheet().Settings(); }
     CNIC& Adapter() { return window->Adapters().Selected(); }
-    void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+    void Tick() { machine->clock.Advance(CNIC::MonitorIntervalMs); }
     int Simulator(const std::string& command)
     {
         ChildProcess control({RX40SIM_PATH, "--root", RootPath(), "ctl", command});
@@ -162,7 +159,7 @@ class SettingsPageTest : public QObject {
         window = std::make_unique<CTrelvoUTLDlg>();
         window->OnInitDialog();
         QVERIFY(Adapter().IsPresent());
-        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs);
+        machine->clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -220,21 +217,14 @@ class SettingsPageTest : public QObject {
 private slots:
     void init()
     {
-        root = std::make_unique<TempMachineRoot>();
-        modelTable = std::make_unique<ModelTableScope>();
-        clock = std::make_unique<ScopedVirtualClock>(100000);
-        std::string errors;
-        simulator = uitest::StartScenarioSimulator(root->path(), Scenario, errors);
-        QVERIFY2(simulator, errors.c_str());
+        machine = std::make_unique<uitest::SimulatedMachine>(Scenario);
+        QVERIFY2(machine->simulator, machine->errors.c_str());
     }
     void cleanup()
     {
         SetKeyPhraseSource(nullptr);
         window.reset();
-        simulator.reset();
-        clock.reset();
-        modelTable.reset();
-        root.reset();
+        machine.reset();
     }
 
     void typedWepProfileAppliedAssociatesOnlyWithTheRightKey_data()

@@ -44,12 +44,9 @@ std::string AdapterValue(const std::string& adapterKey, const char* name)
 class SharedAdapterTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempMachineRoot> root;
-    std::unique_ptr<ScopedVirtualClock> clock;
-    std::unique_ptr<ChildProcess> simulator;
-    std::unique_ptr<ModelTableScope> modelTable; // the window and rx40ctl register the adapter
+    std::unique_ptr<uitest::SimulatedMachine> machine;
 
-    std::string RootPath() const { return root->path().string(); }
+    std::string RootPath() const { return machine->root.path().string(); }
     int Simulator(const std::vector<std::string>& words)
     {
         std::vector<std::string> args{RX40SIM_PATH, "--root", RootPath()};
@@ -57,7 +54,7 @@ class SharedAdapterTest : public QObject {
         ChildProcess control(args);
         return control.Wait();
     }
-    void Tick() { clock->Advance(CNIC::MonitorIntervalMs); }
+    void Tick() { machine->clock.Advance(CNIC::MonitorIntervalMs); }
     static int AddCafeProfile(const std::string& name)
     {
         return RunProfileCommand({"add", "--adapter", AdapterName, "--name", name, "--ssid", "Cafe", "--wep-key", "A1B2C3D4E5"});
@@ -66,19 +63,12 @@ class SharedAdapterTest : public QObject {
 private slots:
     void init()
     {
-        root = std::make_unique<TempMachineRoot>();
-        modelTable = std::make_unique<ModelTableScope>();
-        clock = std::make_unique<ScopedVirtualClock>(100000);
-        std::string errors;
-        simulator = uitest::StartScenarioSimulator(root->path(), Scenario, errors);
-        QVERIFY2(simulator, errors.c_str());
+        machine = std::make_unique<uitest::SimulatedMachine>(Scenario);
+        QVERIFY2(machine->simulator, machine->errors.c_str());
     }
     void cleanup()
     {
-        simulator.reset();
-        clock.reset();
-        modelTable.reset();
-        root.reset();
+        machine.reset();
     }
 
     // The window, a program of its own here, ends with SIGTERM after rx40ctl added two profiles.
@@ -108,7 +98,7 @@ private slots:
         window.OnInitDialog();
         CNIC& adapter = window.Adapters().Selected();
         QVERIFY(adapter.IsPresent());
-        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs); // the start's connect timer is over
+        machine->clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs); // the start's connect timer is over
 
         QCOMPARE(AddCafeProfile("Cafe"), 0);
         QCOMPARE(RunConnectCommand({"--adapter", AdapterName, "Cafe"}), 0);
@@ -125,7 +115,7 @@ private slots:
         Tick();
         QVERIFY(adapter.IsPresent());
         QVERIFY(window.IsConnectTimerRunning());
-        clock->Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
+        machine->clock.Advance(CTrelvoUTLDlg::ConnectAfterArrivalXpMs + CNIC::ConnectWindowMs + 2 * CNIC::MonitorIntervalMs);
 
         QVERIFY(!window.IsConnectTimerRunning());
         QCOMPARE(adapter.disconnected, 0u);

@@ -1,6 +1,6 @@
 #include "ui/CSortListCtrl.h"
 
-#include "ui/ColumnSpec.h"
+#include "ui/ListColumns.h"
 #include "ui/CSortHeaderCtrl.h"
 #include "ui/Resources.h"
 
@@ -35,7 +35,7 @@ CSortListCtrl::CSortListCtrl(int controlId, QWidget* parent)
 bool CSortListCtrl::InsertColumnsFromSpec(int stringId)
 {
     std::vector<ListColumn> columns;
-    const bool complete = ParseColumnSpec(resources::Text(stringId), columns);
+    const bool complete = ParseListColumns(resources::Text(stringId), columns);
     columnCount_ = 0;
     for (const ListColumn& column : columns) {
         if (!model() || columnCount_ >= model()->columnCount())

@@ -2,7 +2,7 @@
 
 #include "adapter/CNIC.h"
 #include "ui/BandTag.h"
-#include "ui/ColumnSpec.h"
+#include "ui/ListColumns.h"
 #include "ui/Resources.h"
 #include "ui/SortComparisons.h"
 
@@ -14,10 +14,10 @@ constexpr int StringWep = 6;
 constexpr int StringNone = 7;
 constexpr int StringWpa = 29;
 
-QStringList HeadingsOf(const QString& spec)
+QStringList HeadingsOf(const QString& text)
 {
     std::vector<ListColumn> columns;
-    ParseColumnSpec(spec, columns);
+    ParseListColumns(text, columns);
     QStringList headings;
     for (const ListColumn& column : columns)
         headings << column.heading;

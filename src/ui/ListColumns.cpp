@@ -1,11 +1,11 @@
-#include "ui/ColumnSpec.h"
+#include "ui/ListColumns.h"
 
 #include <QStringList>
 
-bool ParseColumnSpec(const QString& spec, std::vector<ListColumn>& columns)
+bool ParseListColumns(const QString& text, std::vector<ListColumn>& columns)
 {
     columns.clear();
-    for (const QString& entry : spec.split(QLatin1Char(';'))) {
+    for (const QString& entry : text.split(QLatin1Char(';'))) {
         const QStringList parts = entry.split(QLatin1Char(','));
         bool isNumber = false;
         const int width = parts.size() == 2 ? parts[1].toInt(&isNumber) : 0;

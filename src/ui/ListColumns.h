@@ -12,4 +12,4 @@ struct ListColumn {
 
 // The columns in order, up to the first entry that has no heading or no
 // width in decimal digits; false when such an entry stopped the reading.
-bool ParseColumnSpec(const QString& spec, std::vector<ListColumn>& columns);
+bool ParseListColumns(const QString& text, std::vector<ListColumn>& columns);

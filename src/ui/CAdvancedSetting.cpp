@@ -74,9 +74,9 @@ QLabel* MakeValueLabel()
 
 } // namespace
 
-const std::array<CAdvancedSetting::ModeBoxSpec, 5>& CAdvancedSetting::ModeBoxes()
+const std::array<CAdvancedSetting::ModeBoxEntry, 5>& CAdvancedSetting::ModeBoxes()
 {
-    static constexpr std::array<ModeBoxSpec, 5> boxes{{
+    static constexpr std::array<ModeBoxEntry, 5> boxes{{
         {IDC_MODE_11B, "11Mbps 802.11b(2.4GHz)", 0x02},
         {IDC_MODE_11G, "54Mbps 802.11g(2.4GHz)", 0x04},
         {IDC_MODE_11A, "54Mbps 802.11a(5GHz)", 0x08},
@@ -191,10 +191,10 @@ void CAdvancedSetting::SetProfileName(const QString& name)
 
 QCheckBox& CAdvancedSetting::ModeBox(int id)
 {
-    const auto& specs = ModeBoxes();
-    const auto found = std::ranges::find(specs, id, &ModeBoxSpec::id);
-    Q_ASSERT(found != specs.end());
-    return *modeBoxes_[static_cast<std::size_t>(found - specs.begin())];
+    const auto& boxes = ModeBoxes();
+    const auto found = std::ranges::find(boxes, id, &ModeBoxEntry::id);
+    Q_ASSERT(found != boxes.end());
+    return *modeBoxes_[static_cast<std::size_t>(found - boxes.begin())];
 }
 
 std::uint32_t CAdvancedSetting::CheckedModes() const

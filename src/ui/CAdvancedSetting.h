@@ -71,12 +71,12 @@ public:
     QPushButton& UseDefaultButton() { return *useDefault_; }
 
     // One mode check box: its control id, caption and mode code.
-    struct ModeBoxSpec {
+    struct ModeBoxEntry {
         int id;
         const char* caption;
         std::uint32_t modeCode;
     };
-    static const std::array<ModeBoxSpec, 5>& ModeBoxes();
+    static const std::array<ModeBoxEntry, 5>& ModeBoxes();
 
     // Transmit-power percent of a list text, and the text for a percent.
     static std::uint8_t TxPowerOfText(const QString& text);

@@ -43,7 +43,7 @@ CPageNetworks::CPageNetworks(PageHost& host, NetworksHost& networksHost, QWidget
       status_(new QLabel(this))
 {
     list_->setModel(networks_);
-    list_->InsertColumnsFromSpec(ScanListModel::StringColumns);
+    list_->InsertColumnsFromText(ScanListModel::StringColumns);
     list_->LoadColumnWidths();
     progress_->setRange(0, LastScanTick);
     progress_->setValue(0);

@@ -32,7 +32,7 @@ CSortListCtrl::CSortListCtrl(int controlId, QWidget* parent)
     connect(header_, &QHeaderView::sectionClicked, this, &CSortListCtrl::OnColumnClick);
 }
 
-bool CSortListCtrl::InsertColumnsFromSpec(int stringId)
+bool CSortListCtrl::InsertColumnsFromText(int stringId)
 {
     std::vector<ListColumn> columns;
     const bool complete = ParseListColumns(resources::Text(stringId), columns);

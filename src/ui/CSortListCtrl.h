@@ -15,7 +15,7 @@ public:
 
     // Sizes the model's columns from the entry "Heading,width;...". Stops at
     // an entry that cannot be a column (result false).
-    bool InsertColumnsFromSpec(int stringId);
+    bool InsertColumnsFromText(int stringId);
     int ColumnCount() const { return columnCount_; }
     // Applies the stored widths when there are as many as columns.
     bool LoadColumnWidths();

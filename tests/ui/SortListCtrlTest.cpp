@@ -109,7 +109,7 @@ class SortListCtrlTest : public QObject {
     {
         model->Refill(*list, 0);
         view->setModel(model.get());
-        QVERIFY(view->InsertColumnsFromSpec(ScanListModel::StringColumns));
+        QVERIFY(view->InsertColumnsFromText(ScanListModel::StringColumns));
         view->resize(700, 200);
         view->show();
     }

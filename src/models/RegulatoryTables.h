@@ -19,6 +19,7 @@ inline constexpr std::uint32_t kWirelessMode11b = 0x02;
 inline constexpr std::uint32_t kWirelessMode11g = 0x04;
 inline constexpr std::uint32_t kWirelessMode11a = 0x08;
 inline constexpr std::uint32_t kWirelessModeTurbo11a = 0x10; // 108 Mbit/s 802.11a
+inline constexpr std::uint32_t kWirelessModeTurbo11g = 0x40; // 108 Mbit/s 802.11g
 
 // A country code: the first character in the high byte ("US" is 0x5553).
 // Only the first two characters count; a missing one counts as a blank.

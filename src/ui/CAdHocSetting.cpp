@@ -18,8 +18,6 @@ namespace {
 constexpr int Text24GHz = 46;
 constexpr int Text5GHz = 48;
 constexpr int TextAutomatic = 49;
-constexpr std::uint32_t Mode11b = 0x02;
-constexpr std::uint32_t Mode11a = 0x08;
 
 // A mode set of 0 stands for every mode.
 bool Allows(std::uint32_t modeSet, std::uint32_t mode) { return modeSet == 0 || (modeSet & mode) != 0; }
@@ -64,7 +62,7 @@ void CAdHocSetting::FillBands()
     const QSignalBlocker quiet(bandList_);
     const auto modeSet = static_cast<std::uint32_t>(profile_.NetworkTypesDesired);
     bandList_->clear();
-    if (Allows(modeSet, Mode11b))
+    if (Allows(modeSet, kWirelessMode11b))
         bandList_->addItem(resources::Text(Text24GHz), Band24GHz);
     if (Offers5GHz())
         bandList_->addItem(resources::Text(Text5GHz), Band5GHz);
@@ -77,7 +75,7 @@ void CAdHocSetting::FillBands()
 bool CAdHocSetting::Offers5GHz() const
 {
     return adapter_.regulatoryDomain == DomainWith5GHzAdHoc
-           && Allows(static_cast<std::uint32_t>(profile_.NetworkTypesDesired), Mode11a);
+           && Allows(static_cast<std::uint32_t>(profile_.NetworkTypesDesired), kWirelessMode11a);
 }
 
 // "Automatic", then on 2.4 GHz the channels the adapter's country allows;
@@ -88,7 +86,7 @@ void CAdHocSetting::FillChannels()
     channelList_->addItem(resources::Text(TextAutomatic), 0);
     if (SelectedBand() == Band24GHz) {
         std::vector<std::uint8_t> channels;
-        BuildChannelList(static_cast<std::uint16_t>(adapter_.countryCode), Mode11b, channels);
+        BuildChannelList(static_cast<std::uint16_t>(adapter_.countryCode), kWirelessMode11b, channels);
         for (const std::uint8_t channel : channels)
             channelList_->addItem(QString::number(channel), channel);
     }

@@ -1,6 +1,7 @@
 #include "ui/CAdvancedSetting.h"
 
 #include "adapter/CNIC.h"
+#include "models/RegulatoryTables.h"
 #include "ui/DialogUnits.h"
 #include "ui/InformationBox.h"
 #include "ui/Resources.h"
@@ -77,11 +78,11 @@ QLabel* MakeValueLabel()
 const std::array<CAdvancedSetting::ModeBoxEntry, 5>& CAdvancedSetting::ModeBoxes()
 {
     static constexpr std::array<ModeBoxEntry, 5> boxes{{
-        {IDC_MODE_11B, "11Mbps 802.11b(2.4GHz)", 0x02},
-        {IDC_MODE_11G, "54Mbps 802.11g(2.4GHz)", 0x04},
-        {IDC_MODE_11A, "54Mbps 802.11a(5GHz)", 0x08},
-        {IDC_MODE_11A_TURBO, "108Mbps 802.11a(5GHz)", 0x10},
-        {IDC_MODE_11G_TURBO, "108Mbps 802.11g(2.4GHz)", 0x40},
+        {IDC_MODE_11B, "11Mbps 802.11b(2.4GHz)", kWirelessMode11b},
+        {IDC_MODE_11G, "54Mbps 802.11g(2.4GHz)", kWirelessMode11g},
+        {IDC_MODE_11A, "54Mbps 802.11a(5GHz)", kWirelessMode11a},
+        {IDC_MODE_11A_TURBO, "108Mbps 802.11a(5GHz)", kWirelessModeTurbo11a},
+        {IDC_MODE_11G_TURBO, "108Mbps 802.11g(2.4GHz)", kWirelessModeTurbo11g},
     }};
     return boxes;
 }

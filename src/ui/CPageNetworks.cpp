@@ -3,6 +3,7 @@
 #include "adapter/CNIC.h"
 #include "platform/Clock.h"
 #include "profiles/CNICProfile.h"
+#include "ui/CAdvancedSetting.h"
 #include "ui/CPageSettings.h"
 #include "ui/CSortListCtrl.h"
 #include "ui/CTrelvoSheet.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int Margin = 8;
 constexpr int ScanStatusHeight = 52;
-// Fragmentation and RTS thresholds of a network joined from the list: off.
-constexpr std::int32_t ThresholdOff = 2346;
 // Power saving "Normal".
 constexpr std::int32_t PowerSavingNormal = 2;
 
@@ -153,8 +152,8 @@ CNICProfile CPageNetworks::ProfileFor(const CNICBSSDescription& network, int mod
     if (band)
         profile.StartAdhocNetworkType = band;
     profile.PowerMode = PowerSavingNormal;
-    profile.FragmentThreshold = ThresholdOff;
-    profile.RTSThreshold = ThresholdOff;
+    profile.FragmentThreshold = CAdvancedSetting::ThresholdMaximum;
+    profile.RTSThreshold = CAdvancedSetting::ThresholdMaximum;
     profile.UsePrivacy = network.Privacy() ? 1 : 0;
     if (profile.NetworkMode != CNICProfile::kInfrastructure)
         profile.NetworkTypesDesired |= band;

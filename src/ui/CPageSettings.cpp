@@ -1,7 +1,9 @@
 #include "ui/CPageSettings.h"
 
 #include "adapter/CNIC.h"
+#include "models/RegulatoryTables.h"
 #include "profiles/CRegistry.h"
+#include "profiles/ModelCodes.h"
 #include "profiles/NdisKeyRecord.h"
 #include "profiles/SecretProtection.h"
 #include "ui/CAdHocSetting.h"
@@ -55,18 +57,14 @@ constexpr int StringSecretsUnreadable = 181;
 constexpr int StringRetypeSecrets = 182;
 
 // Values of the default profile state.
-constexpr std::int32_t DefaultNicType = 6;
-constexpr std::int32_t ThresholdMaximum = 2346;
-constexpr std::int32_t FragmentMinimum = 256;
 constexpr std::int32_t DefaultPowerMode = 2;
 constexpr std::uint8_t DefaultTxPower = 100;
 constexpr std::uint8_t DefaultPreamble = 1;
 
-// Wireless-mode codes the page looks at.
-constexpr std::int32_t Mode11b = 0x02;
-constexpr std::int32_t Mode11g = 0x04;
-constexpr std::int32_t Mode11a = 0x08;
-constexpr std::uint8_t DomainWith5GHzAdHoc = 0x10;
+// Wireless-mode codes the page looks at, as the profile holds them.
+constexpr std::int32_t Mode11b = kWirelessMode11b;
+constexpr std::int32_t Mode11g = kWirelessMode11g;
+constexpr std::int32_t Mode11a = kWirelessMode11a;
 
 constexpr int KeyIndexCount = 4;
 constexpr QSize SecurityIconSize(11, 16);
@@ -479,9 +477,9 @@ void CPageSettings::ApplyDefaultProfileState()
 {
     networkName_ = Text(StringDefaultNetwork);
     ShowNetworkName();
-    editProfile_.NICType = DefaultNicType;
-    editProfile_.FragmentThreshold = ThresholdMaximum;
-    editProfile_.RTSThreshold = ThresholdMaximum;
+    editProfile_.NICType = kModelMx10;
+    editProfile_.FragmentThreshold = CAdvancedSetting::ThresholdMaximum;
+    editProfile_.RTSThreshold = CAdvancedSetting::ThresholdMaximum;
     editProfile_.PowerMode = DefaultPowerMode;
     editProfile_.TXPower = DefaultTxPower;
     editProfile_.Preamble = DefaultPreamble;
@@ -699,7 +697,7 @@ void CPageSettings::AllowAdHocByModes()
 {
     const std::int32_t modes = editProfile_.NetworkTypesDesired;
     const bool allowed = modes == 0 || (modes & (Mode11b | Mode11g)) != 0
-        || ((modes & Mode11a) != 0 && Adapter().regulatoryDomain == DomainWith5GHzAdHoc);
+        || ((modes & Mode11a) != 0 && Adapter().regulatoryDomain == CAdHocSetting::DomainWith5GHzAdHoc);
     SetEnabled(IDC_AD_HOC, allowed);
     SetEnabled(IDC_AD_HOC_LABEL, allowed);
 }
@@ -807,10 +805,10 @@ void CPageSettings::TakeRadioSettings(CNICProfile& profile)
     profile.PowerMode = editProfile_.PowerMode;
     profile.TXPower = editProfile_.TXPower;
     profile.Preamble = editProfile_.Preamble;
-    profile.RTSThreshold = std::min(editProfile_.RTSThreshold, ThresholdMaximum);
+    profile.RTSThreshold = std::min(editProfile_.RTSThreshold, CAdvancedSetting::ThresholdMaximum);
     const bool fragmentationUsable =
-        editProfile_.FragmentThreshold >= FragmentMinimum && editProfile_.FragmentThreshold <= ThresholdMaximum;
-    profile.FragmentThreshold = fragmentationUsable ? editProfile_.FragmentThreshold : ThresholdMaximum;
+        editProfile_.FragmentThreshold >= CAdvancedSetting::FragmentMinimum && editProfile_.FragmentThreshold <= CAdvancedSetting::ThresholdMaximum;
+    profile.FragmentThreshold = fragmentationUsable ? editProfile_.FragmentThreshold : CAdvancedSetting::ThresholdMaximum;
 }
 
 void CPageSettings::TakeAdHocSettings(CNICProfile& profile)
@@ -831,7 +829,7 @@ void CPageSettings::TakeAdHocSettings(CNICProfile& profile)
     }
     profile.DSChannel = editProfile_.DSChannel;
     const bool only11aIn5GHzDomain =
-        Adapter().regulatoryDomain == DomainWith5GHzAdHoc && profile.NetworkTypesDesired == Mode11a;
+        Adapter().regulatoryDomain == CAdHocSetting::DomainWith5GHzAdHoc && profile.NetworkTypesDesired == Mode11a;
     profile.StartAdhocNetworkType = only11aIn5GHzDomain ? Mode11a : editProfile_.StartAdhocNetworkType;
 }
 
@@ -1045,8 +1043,8 @@ CNICProfile CPageSettings::ProfileFromScanEntry(int item) const
     profile.NICType = Adapter().GetModelCode();
     profile.Reset();
     profile.PowerMode = DefaultPowerMode;
-    profile.FragmentThreshold = ThresholdMaximum;
-    profile.RTSThreshold = ThresholdMaximum;
+    profile.FragmentThreshold = CAdvancedSetting::ThresholdMaximum;
+    profile.RTSThreshold = CAdvancedSetting::ThresholdMaximum;
     profile.SSID = entry.SsidText();
     profile.NetworkMode = static_cast<std::int32_t>(entry.InfrastructureMode());
     profile.UsePrivacy = entry.Privacy() != 0 ? 1 : 0;
